@@ -41,24 +41,24 @@ public:
     frmSum();
     ~frmSum() override;
 
-    vx::DriveListBox Drive{this, QStringLiteral("Drive")};
-    vx::DirListBox Dir{this, QStringLiteral("Dir")};
-    vx::FileListBox File{this, QStringLiteral("File")};
-    vx::PictureBox Picture1{this, QStringLiteral("Picture1")};
+    vx::Placed<vx::DriveListBox> Drive{{120, 120, 2775, 300}, this, QStringLiteral("Drive")};
+    vx::Placed<vx::DirListBox> Dir{{120, 480, 2775, 2610}, this, QStringLiteral("Dir")};
+    vx::Placed<vx::FileListBox> File{{120, 3240, 2775, 5310}, this, QStringLiteral("File")};
+    vx::Placed<vx::PictureBox> Picture1{{3000, 120, 9135, 8535}, this, QStringLiteral("Picture1")};
     std::array<std::unique_ptr<vx::PictureButton>, 25> Command1;
-    vx::PictureBox Picture3{this, QStringLiteral("Picture3"), &Picture1};
-    vx::PictureBox Picture2{this, QStringLiteral("Picture2"), &Picture1};
-    vx::ScrollBar VScroll1{this, QStringLiteral("VScroll1"), Qt::Vertical};
+    vx::Placed<vx::PictureBox> Picture3{{0, 0, 1455, 1455}, this, QStringLiteral("Picture3"), &Picture1};
+    vx::Placed<vx::PictureBox> Picture2{{1800, 0, 690, 690}, this, QStringLiteral("Picture2"), &Picture1};
+    vx::Placed<vx::ScrollBar> VScroll1{{12120, 120, 255, 8535}, this, QStringLiteral("VScroll1"), Qt::Vertical};
     vx::ImageList ImageList1{this, QStringLiteral("ImageList1")};
     browser::ProgressBox Picture4{this, QStringLiteral("Picture4")};
-    vx::CommandButton cmdShow{this, QStringLiteral("cmdShow"), QStringLiteral("作成")};
-    vx::CommandButton cmdCancel{this, QStringLiteral("cmdCancel"), QStringLiteral("中止")};
-    vx::CommandButton Command5{this, QStringLiteral("Command5"), QStringLiteral("スライドショー")};
-    vx::CommandButton Command4{this, QStringLiteral("Command4"), QStringLiteral("プロパティ")};
-    vx::CommandButton Command8{this, QStringLiteral("Command8"), QStringLiteral("設定")};
-    vx::CommandButton Command3{this, QStringLiteral("Command3"), QStringLiteral("ZQ起動")};
-    vx::CommandButton Command2{this, QStringLiteral("Command2"), QStringLiteral("閉じる")};
-    vx::Label Label1{this, QStringLiteral("Label1"), QStringLiteral("0")};
+    vx::Placed<vx::CommandButton> cmdShow{{3000, 8760, 1095, 375}, this, QStringLiteral("cmdShow"), QStringLiteral("作成")};
+    vx::Placed<vx::CommandButton> cmdCancel{{4095, 8760, 1095, 375}, this, QStringLiteral("cmdCancel"), QStringLiteral("中止")};
+    vx::Placed<vx::CommandButton> Command5{{5190, 8760, 1335, 375}, this, QStringLiteral("Command5"), QStringLiteral("スライドショー")};
+    vx::Placed<vx::CommandButton> Command4{{6525, 8760, 1095, 375}, this, QStringLiteral("Command4"), QStringLiteral("プロパティ")};
+    vx::Placed<vx::CommandButton> Command8{{7620, 8760, 1095, 375}, this, QStringLiteral("Command8"), QStringLiteral("設定")};
+    vx::Placed<vx::CommandButton> Command3{{8715, 8760, 1335, 375}, this, QStringLiteral("Command3"), QStringLiteral("ZQ起動")};
+    vx::Placed<vx::CommandButton> Command2{{10050, 8760, 1215, 375}, this, QStringLiteral("Command2"), QStringLiteral("閉じる")};
+    vx::Placed<vx::Label> Label1{{11400, 8760, 975, 375}, this, QStringLiteral("Label1"), QStringLiteral("0")};
     vx::Timer Timer1{this, QStringLiteral("Timer1"), 5000, false};
 
     qint16 ThumbCount = 0;
@@ -76,20 +76,20 @@ public:
     void Form_Load() override;
     void Form_Unload(int &cancel) override;
     void Command1_Click(int index);
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command8_Click();
-    void Drive_Change();
-    void Dir_Change();
-    void cmdShow_Click();
-    void cmdCancel_Click();
-    void File_Click();
-    void Label1_Click();
-    void Timer1_Timer();
-    void VScroll1_Change();
-    void VScroll1_Scroll();
+    Q_SLOT void Command2_Click();
+    Q_SLOT void Command3_Click();
+    Q_SLOT void Command4_Click();
+    Q_SLOT void Command5_Click();
+    Q_SLOT void Command8_Click();
+    Q_SLOT void Drive_Change();
+    Q_SLOT void Dir_Change();
+    Q_SLOT void cmdShow_Click();
+    Q_SLOT void cmdCancel_Click();
+    Q_SLOT void File_Click();
+    Q_SLOT void Label1_Click();
+    Q_SLOT void Timer1_Timer();
+    Q_SLOT void VScroll1_Change();
+    Q_SLOT void VScroll1_Scroll();
 
     // Module11's build, run by cmdShow: starts the decoding and returns; the
     // files are taken one per turn of the event loop.
