@@ -1,10 +1,14 @@
 // Detection and reading of ID3v1/v1.1 blocks and ID3v2.2/2.3 tags. The tag is
-// read into memory once; nothing is ever read past it or past the file.
+// read into memory once and parsed there; nothing past it or past the file is
+// ever parsed.
 #include "fileio.h"
+#include "glimpse.h"
 #include "id3.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 
 namespace ID3Module {
 
@@ -13,11 +17,11 @@ namespace {
 enum Field { FAlbum, FGenre, FSeries, FTitle, FSubtitle, FPerformer, FBand, FConductor, FRemixer, FTrack, FYear,
              FComment, FNone };
 
-Field fieldOf(const QByteArray &id)
+Field fieldOf(std::string_view id)
 {
     struct Entry {
-        const char *v23;
-        const char *v22;
+        std::string_view v23;
+        std::string_view v22;
         Field field;
     };
     static constexpr std::array<Entry, 12> table{{
@@ -62,26 +66,116 @@ void store(ID3v2TagRecord &r, Field field, const QByteArray &payload)
     }
 }
 
-quint32 bigEndian(const QByteArray &b)
+quint32 bigEndian(const char *b, qint64 count)
 {
     quint32 v = 0;
-    for (char c : b)
-        v = v << 8 | static_cast<unsigned char>(c);
+    for (qint64 i = 0; i < count; ++i)
+        v = v << 8 | static_cast<unsigned char>(b[i]);
     return v;
 }
 
-// The bytes at positions first .. first + count - 1 (fewer at the end of the file).
-TagBuffer readSpan(int fd, qint64 first, qint64 count, const QString &path)
+// ReadFileBytes' steps, the bytes going to `out` (nullptr: only consumed);
+// returns how many came.
+qint64 takeBytes(const TagBuffer &file, qint64 &pos, qint64 count, bool unsync, qint64 limit, char *out)
 {
-    TagBuffer buf;
-    buf.base = first;
-    if (count <= 0 || first < 1)
-        return buf;
-    buf.data.resize(count);
-    const qint64 got = io::readAt(fd, buf.data.data(), count, first - 1, path);
-    buf.data.resize(got);
-    return buf;
+    if (count <= 0)
+        return 0;
+    qint64 got = 0;
+    if (!unsync) {
+        // One copy of what lies in the buffer; the position that was not
+        // there counts as consumed, as the byte-wise steps consume it.
+        const qint64 want = std::min(count, std::max<qint64>(0, limit - pos + 1));
+        const qint64 i = pos - file.base;
+        const qint64 there = file.pastEnd || i < 0 || i >= file.data.size() ? 0 : file.data.size() - i;
+        got = std::min(want, there);
+        if (out && got > 0)
+            std::memcpy(out, file.data.constData() + i, static_cast<size_t>(got));
+        pos += got;
+        if (got < want) {
+            file.pastEnd = true;
+            ++pos;
+        }
+    } else {
+        while (got < count && pos <= limit) {
+            const int b = file.at(pos++);
+            if (file.pastEnd)
+                break;
+            if (out)
+                out[got] = static_cast<char>(b);
+            ++got;
+            if (b == 0xFF && pos <= limit && file.at(pos) == 0x00 && !file.pastEnd)
+                ++pos;
+        }
+    }
+    file.pastEnd = file.pastEnd || got < count;
+    return got;
 }
+
+// A number of at most 4 bytes, big-endian, through the tag's steps.
+quint32 takeNumber(const TagBuffer &file, qint64 &pos, int count, bool unsync, qint64 limit)
+{
+    char b[4];
+    return bigEndian(b, takeBytes(file, pos, count, unsync, limit, b));
+}
+
+// A file's bytes: from the look that detected its kind while that still
+// holds, else read through a descriptor opened at the first need.
+class Source {
+public:
+    explicit Source(const QString &path) : path_(path), seen_(glimpse::fresh(path)) {}
+
+    qint64 size()
+    {
+        if (seen_)
+            return seen_->size;
+        open();
+        return st_.st_size;
+    }
+
+    // The bytes at positions first .. first + count - 1 (fewer at the end of the file).
+    TagBuffer span(qint64 first, qint64 count)
+    {
+        TagBuffer buf;
+        buf.base = first;
+        if (count <= 0 || first < 1)
+            return buf;
+        if (seen_) {
+            const qint64 from = first - 1;
+            const QByteArray &head = seen_->head;
+            const QByteArray &tail = seen_->tail;
+            const qint64 tailFrom = seen_->size - tail.size();
+            if (from + count <= head.size() || head.size() == seen_->size) {
+                buf.data = head.mid(from, count);
+                return buf;
+            }
+            if (!tail.isEmpty() && from >= tailFrom) {
+                buf.data = tail.mid(from - tailFrom, count);
+                return buf;
+            }
+        }
+        open();
+        buf.data.resize(count);
+        buf.data.resize(io::readAt(fd_.get(), buf.data.data(), count, first - 1, path_));
+        return buf;
+    }
+
+    // Lets the file go once all is read.
+    void done() { fd_.reset(); }
+
+private:
+    void open()
+    {
+        if (fd_.valid())
+            return;
+        seen_ = nullptr;
+        fd_.reset(io::openRead(path_, io::native(path_), st_));
+    }
+
+    const QString &path_;
+    const glimpse::Bytes *seen_;
+    io::Fd fd_;
+    struct stat st_ {};
+};
 
 bool frameIdChar(char c)
 {
@@ -131,40 +225,56 @@ QByteArray ReadFileBytes(const TagBuffer &file, qint64 &pos, qint64 count, bool 
     QByteArray out;
     if (count <= 0)
         return out;
-    out.reserve(std::min<qint64>(count, std::max<qint64>(0, limit - pos + 1)));
-    while (out.size() < count && pos <= limit) {
-        const int b = file.at(pos++);
-        if (file.pastEnd)
-            break;
-        out.append(static_cast<char>(b));
-        if (unsync && b == 0xFF && pos <= limit && file.at(pos) == 0x00 && !file.pastEnd)
-            ++pos;
-    }
-    file.pastEnd = file.pastEnd || out.size() < count;
+    // Every byte that comes lies in the buffer and takes a position up to the limit.
+    const qint64 left = file.data.size() - std::max<qint64>(0, pos - file.base);
+    out.resize(std::max<qint64>(0, std::min({count, limit - pos + 1, left})));
+    out.resize(takeBytes(file, pos, count, unsync, limit, out.data()));
     return out;
 }
 
 bool HasID3v1Block(const QString &path)
 {
-    io::Fd fd(io::openRead(path));
-    const qint64 length = io::sizeOf(fd.get(), path);
-    return length > 128 && io::trailingTagAt(fd.get(), length, path);
+    Source file(path);
+    const qint64 length = file.size();
+    return length > 128 && file.span(length - 127, 3).data == "TAG";
 }
 
 int DetectTagType(const QString &path)
 {
-    io::Fd fd(io::openRead(path));
-    char head[3] = {};
-    if (io::readAt(fd.get(), head, 3, 0, path) == 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3')
-        return KindV22;
-    return io::trailingTagAt(fd.get(), io::sizeOf(fd.get(), path), path) ? KindV1 : KindNone;
+    const struct timespec before = glimpse::now();
+    const QByteArray name = io::native(path);
+    struct stat st;
+    io::Fd fd(io::openRead(path, name, st));
+    glimpse::Bytes seen;
+    seen.size = st.st_size;
+    seen.head.resize(std::min(seen.size, glimpse::kHeadBytes));
+    seen.head.resize(io::readAt(fd.get(), seen.head.data(), seen.head.size(), 0, path));
+    int kind = KindNone;
+    if (seen.head.startsWith("ID3")) {
+        kind = KindV22;
+    } else if (seen.size >= 128) {
+        if (seen.head.size() == seen.size) {
+            seen.tail = seen.head.right(128);
+        } else {
+            seen.tail.resize(128);
+            seen.tail.resize(io::readAt(fd.get(), seen.tail.data(), 128, seen.size - 128, path));
+        }
+        if (seen.tail.startsWith("TAG"))
+            kind = KindV1;
+    }
+    // What a file that shrank under the look gave is no picture of it.
+    const bool whole = seen.head.size() == std::min(seen.size, glimpse::kHeadBytes) &&
+                       (seen.tail.isEmpty() || seen.tail.size() == 128);
+    glimpse::keep(whole ? path : QString(), name, fd.get(), st, before, std::move(seen));
+    return kind;
 }
 
 ID3v1TagRecord ReadID3v1Tag(const QString &path)
 {
-    io::Fd fd(io::openRead(path));
-    const qint64 length = io::sizeOf(fd.get(), path);
-    const TagBuffer block = readSpan(fd.get(), std::max<qint64>(1, length - 127), 128, path);
+    Source file(path);
+    const qint64 length = file.size();
+    const TagBuffer block = file.span(std::max<qint64>(1, length - 127), 128);
+    file.done();
     const qint64 p = length - 127;
     ID3v1TagRecord r;
     r.Title = ReadFixedString(block, p + 3, 30, true);
@@ -185,10 +295,10 @@ ID3v1TagRecord ReadID3v1Tag(const QString &path)
 
 ID3v2TagRecord ReadID3v2Tag(const QString &path, ID3v2Extent *extent)
 {
-    io::Fd fd(io::openRead(path));
-    const qint64 length = io::sizeOf(fd.get(), path);
+    Source file(path);
+    const qint64 length = file.size();
     ID3v2TagRecord r;
-    const TagBuffer header = readSpan(fd.get(), 1, 10, path);
+    const TagBuffer header = file.span(1, 10);
     r.MajorVersion = static_cast<quint8>(header.at(4));
     r.Revision = static_cast<quint8>(header.at(5));
     const auto flags = static_cast<quint8>(header.at(6));
@@ -211,20 +321,20 @@ ID3v2TagRecord ReadID3v2Tag(const QString &path, ID3v2Extent *extent)
     // A tag may claim 256 MB; what lies past the first 32 MB (cover pictures,
     // if anything real) is read as past the end, so a hostile size costs no more.
     constexpr qint64 kMaxTagBytes = qint64(32) << 20;
-    const TagBuffer tag =
-        readSpan(fd.get(), 1, std::min({tagEnd, length, kMaxTagBytes}), path);
+    const TagBuffer tag = file.span(1, std::min({tagEnd, length, kMaxTagBytes}));
     const bool capped = tagEnd > kMaxTagBytes && length > kMaxTagBytes;
-    fd.reset();
+    file.done();
     const bool unsync = r.Unsynchronisation;
     qint64 pos = 11;
     qint64 padding = 0;
     if (r.MajorVersion >= 3 && r.ExtendedHeader) {
-        ReadFileBytes(tag, pos, 4, unsync, tagEnd);
-        const QByteArray extFlags = ReadFileBytes(tag, pos, 2, unsync, tagEnd);
-        r.CrcPresent = !extFlags.isEmpty() && IsBitSet(static_cast<quint8>(extFlags[0]), 7);
-        padding = bigEndian(ReadFileBytes(tag, pos, 4, unsync, tagEnd));
+        takeBytes(tag, pos, 4, unsync, tagEnd, nullptr);
+        char extFlags[2];
+        r.CrcPresent = takeBytes(tag, pos, 2, unsync, tagEnd, extFlags) > 0 &&
+                       IsBitSet(static_cast<quint8>(extFlags[0]), 7);
+        padding = takeNumber(tag, pos, 4, unsync, tagEnd);
         if (r.CrcPresent)
-            r.Crc = bigEndian(ReadFileBytes(tag, pos, 4, unsync, tagEnd));
+            r.Crc = takeNumber(tag, pos, 4, unsync, tagEnd);
     }
 
     const bool v23 = r.MajorVersion == 3;
@@ -235,37 +345,47 @@ ID3v2TagRecord ReadID3v2Tag(const QString &path, ID3v2Extent *extent)
     bool stray = false; // bytes that are neither a frame nor padding
     // A frame header that does not fit in the tag is not a frame.
     while (!tag.pastEnd && pos + headerSize - 1 <= tagEnd) {
-        const QByteArray id = tag.data.mid(pos - 1, idSize);
-        if (!framesEnd && (id.size() < idSize || !std::all_of(id.begin(), id.end(), frameIdChar))) {
+        const qint64 idAt = std::min(pos - 1, tag.data.size());
+        const std::string_view id(tag.data.constData() + idAt,
+                                  static_cast<size_t>(std::min<qint64>(idSize, tag.data.size() - idAt)));
+        if (!framesEnd && (id.size() < size_t(idSize) || !std::all_of(id.begin(), id.end(), frameIdChar))) {
             framesEnd = pos;
-            stray = id.size() == idSize && id[0] != '\0';
+            stray = id.size() == size_t(idSize) && id[0] != '\0';
         }
         pos += idSize;
-        qint64 size = bigEndian(ReadFileBytes(tag, pos, idSize, unsync, tagEnd));
+        qint64 size = takeNumber(tag, pos, idSize, unsync, tagEnd);
         if (v23) {
-            const QByteArray frameFlags = ReadFileBytes(tag, pos, 2, unsync, tagEnd);
-            const auto second = static_cast<quint8>(frameFlags.size() == 2 ? frameFlags[1] : 0);
+            char frameFlags[2];
+            const qint64 got = takeBytes(tag, pos, 2, unsync, tagEnd, frameFlags);
+            const auto second = static_cast<quint8>(got == 2 ? frameFlags[1] : 0);
             if (IsBitSet(second, 7)) {
-                ReadFileBytes(tag, pos, 4, unsync, tagEnd);
+                takeBytes(tag, pos, 4, unsync, tagEnd, nullptr);
                 size -= 4;
             }
             if (IsBitSet(second, 6)) {
-                ReadFileBytes(tag, pos, 1, unsync, tagEnd);
+                takeBytes(tag, pos, 1, unsync, tagEnd, nullptr);
                 size -= 1;
             }
             if (IsBitSet(second, 5)) {
-                ReadFileBytes(tag, pos, 1, unsync, tagEnd);
+                takeBytes(tag, pos, 1, unsync, tagEnd, nullptr);
                 size -= 1;
             }
         }
         if (tag.pastEnd || size < 0)
             break;
         // A size reaching past the tag is clipped to it, and that frame is the last.
-        const QByteArray payload = ReadFileBytes(tag, pos, size, unsync, tagEnd);
         const Field field = fieldOf(id);
-        if (field != FNone)
-            store(r, field, payload);
-        if (tag.pastEnd || id.isEmpty() || id[0] == '\0' || pos >= tagEnd - padding)
+        if (field == FNone) {
+            takeBytes(tag, pos, size, unsync, tagEnd, nullptr);
+        } else if (unsync) {
+            store(r, field, ReadFileBytes(tag, pos, size, unsync, tagEnd));
+        } else {
+            // Without unsynchronisation the payload is the tag's own bytes.
+            const qint64 from = pos - tag.base;
+            const qint64 got = takeBytes(tag, pos, size, unsync, tagEnd, nullptr);
+            store(r, field, got > 0 ? QByteArray::fromRawData(tag.data.constData() + from, got) : QByteArray());
+        }
+        if (tag.pastEnd || id.empty() || id[0] == '\0' || pos >= tagEnd - padding)
             break;
     }
     found.Whole = !stray && (!tag.pastEnd || capped);
