@@ -1,7 +1,5 @@
 #include "codepage.h"
 
-#include <QStringDecoder>
-
 #include <iconv.h>
 
 #include <algorithm>
@@ -187,10 +185,6 @@ const std::vector<char16_t> &cp932Table()
     return table;
 }
 
-} // namespace
-
-namespace {
-
 QChar keptByte(unsigned char b) { return QChar(char16_t(kRawByteBase + b)); }
 
 QString cp932Keeping(QByteArrayView bytes, bool *raw, ReadCounts &counts)
@@ -316,8 +310,8 @@ void walkUtf8(QByteArrayView bytes, Ascii ascii, Whole whole, Broken broken)
     }
 }
 
-// UTF-8 with every byte of an invalid or cut sequence kept, and the private
-// characters that stand for kept bytes kept as their bytes.
+} // namespace
+
 QString utf8Keeping(QByteArrayView bytes)
 {
     // No sequence gives more UTF-16 units than it has bytes.
@@ -348,6 +342,8 @@ QString utf8Keeping(QByteArrayView bytes)
     out.truncate(o - out.constData());
     return out;
 }
+
+namespace {
 
 // UTF-16 with each lone surrogate and an odd last byte kept as bytes, and,
 // with `keepPrivate`, the units that stand for kept bytes as well.
@@ -398,10 +394,16 @@ QString keeping(QByteArrayView bytes, int cp, bool always, bool *raw, ReadCounts
     QString s;
     switch (cp) {
     case kUtf8:
-        if (always)
-            return utf8Keeping(bytes);
-        counts = utf8Counts(bytes);
-        return decodeUtf8Keeping(bytes, counts, raw);
+        if (!always) {
+            if (std::optional<QString> whole = decodeUtf8(bytes)) {
+                s = std::move(*whole);
+                break;
+            }
+            counts = utf8Counts(bytes);
+        }
+        s = utf8Keeping(bytes);
+        any = true;
+        break;
     case kUtf16Le:
     case kUtf16Be:
         s = utf16Keeping(bytes, cp == kUtf16Le, always, counts);
@@ -442,15 +444,25 @@ ReadCounts utf8Counts(QByteArrayView bytes)
     return counts;
 }
 
-QString decodeUtf8Keeping(QByteArrayView bytes, const ReadCounts &counts, bool *raw)
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
-    if (raw)
-        *raw = counts.kept > 0;
-    if (counts.kept > 0)
-        return utf8Keeping(bytes);
-    // Qt's conversion is the quicker one; a byte order mark is text here.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return utf8.decode(bytes);
+    // A start that is not UTF-8 spares decoding the whole (a large CP932
+    // file would take as much memory again for nothing).
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    qsizetype start = std::min<qsizetype>(bytes.size(), 65536);
+    while (start > 0 && start < bytes.size() && (p[start] & 0xC0) == 0x80)
+        --start;
+    if (utf8Counts(bytes.first(start)).kept > 0)
+        return std::nullopt;
+    // Qt's conversion is the quicker one. It drops one byte order mark it
+    // begins with, which is text here; it marks every invalid sequence with
+    // U+FFFD, so only text holding that character needs a closer look.
+    QString s = QString::fromUtf8(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        s.prepend(QChar(0xFEFF));
+    if (s.contains(QChar::ReplacementCharacter) && utf8Counts(bytes).kept > 0)
+        return std::nullopt;
+    return s;
 }
 
 QString decodeKeeping(QByteArrayView bytes, int cp, bool *raw, ReadCounts *counts)
@@ -468,7 +480,8 @@ std::optional<QByteArray> encodeText(const QString &text, int cp, bool keptBytes
             return std::nullopt;
     }
     QByteArray out;
-    out.reserve(text.size() * 2);
+    if (cp != kUtf8)
+        out.reserve(text.size() * 2);
     // What each stretch reads as on its own, for the reading of the whole
     // to be compared with: where a stretch starts there and in `text`.
     struct Stretch {
@@ -477,8 +490,11 @@ std::optional<QByteArray> encodeText(const QString &text, int cp, bool keptBytes
     };
     std::vector<Stretch> stretches;
     QString expected;
-    bool anyKept = false;
     const qsizetype n = text.size();
+    // Only kept bytes can join their neighbours.
+    const bool check = joined && keptBytes && std::any_of(text.cbegin(), text.cend(), isRawByte);
+    if (joined)
+        *joined = -1;
     for (qsizetype from = 0; from < n;) {
         qsizetype to = from;
         const bool kept = keptBytes && isRawByte(text[from]);
@@ -487,11 +503,13 @@ std::optional<QByteArray> encodeText(const QString &text, int cp, bool keptBytes
         const QStringView run = QStringView(text).sliced(from, to - from);
         const qsizetype start = out.size();
         if (kept) {
-            anyKept = true;
             for (const QChar c : run)
                 out += char(c.unicode() - kRawByteBase);
         } else if (cp == kUtf8) {
-            out += run.toUtf8();
+            if (out.isEmpty())
+                out = run.toUtf8(); // no copy of a whole text
+            else
+                out += run.toUtf8();
         } else if (cp == kUtf16Le || cp == kUtf16Be) {
             appendUtf16(run, cp == kUtf16Le, out);
         } else {
@@ -502,7 +520,7 @@ std::optional<QByteArray> encodeText(const QString &text, int cp, bool keptBytes
                 return std::nullopt;
             }
         }
-        if (joined) {
+        if (check) {
             stretches.push_back({expected.size(), from, kept});
             if (kept) {
                 expected += run;
@@ -513,22 +531,19 @@ std::optional<QByteArray> encodeText(const QString &text, int cp, bool keptBytes
         }
         from = to;
     }
-    if (joined) {
-        *joined = -1;
-        if (anyKept) {
-            ReadCounts unused;
-            const QString back = keeping(out, cp, true, nullptr, unused);
-            const auto [b, e] = std::mismatch(back.cbegin(), back.cend(), expected.cbegin(), expected.cend());
-            if (b != back.cend() || e != expected.cend()) {
-                const qsizetype k = e - expected.cbegin();
-                auto s = std::upper_bound(stretches.begin(), stretches.end(), k,
-                                          [](qsizetype v, const Stretch &x) { return v < x.read; });
-                if (s == stretches.begin()) {
-                    *joined = 0;
-                } else {
-                    --s;
-                    *joined = s->kept ? s->at + (k - s->read) : s->at;
-                }
+    if (check) {
+        ReadCounts unused;
+        const QString back = keeping(out, cp, true, nullptr, unused);
+        const auto [b, e] = std::mismatch(back.cbegin(), back.cend(), expected.cbegin(), expected.cend());
+        if (b != back.cend() || e != expected.cend()) {
+            const qsizetype k = e - expected.cbegin();
+            auto at = std::upper_bound(stretches.begin(), stretches.end(), k,
+                                       [](qsizetype v, const Stretch &x) { return v < x.read; });
+            if (at == stretches.begin()) {
+                *joined = 0;
+            } else {
+                --at;
+                *joined = at->kept ? at->at + (k - at->read) : at->at;
             }
         }
     }

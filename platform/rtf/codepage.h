@@ -44,10 +44,14 @@ struct ReadCounts {
 // `raw` tells whether any byte was kept.
 QString decodeKeeping(QByteArrayView bytes, int cp, bool *raw, ReadCounts *counts = nullptr);
 
-// How `bytes` read in UTF-8 (without decoding them), and decodeKeeping of
-// UTF-8 once they are known.
+// How `bytes` read in UTF-8, without decoding them.
 ReadCounts utf8Counts(QByteArrayView bytes);
-QString decodeUtf8Keeping(QByteArrayView bytes, const ReadCounts &counts, bool *raw);
+// Whole UTF-8 (a byte order mark is text); nullopt when a byte does not read.
+std::optional<QString> decodeUtf8(QByteArrayView bytes);
+// UTF-8 that is not whole, as decodeKeeping reads it: every byte of an
+// invalid or cut sequence kept, and the characters that stand for kept bytes
+// held as their bytes.
+QString utf8Keeping(QByteArrayView bytes);
 
 // `text` in `cp` (932, kUtf8, kUtf16Le, kUtf16Be; no byte order mark); with
 // `keptBytes`, the characters kRawByteBase + byte give their byte back.

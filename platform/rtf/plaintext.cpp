@@ -156,6 +156,8 @@ QString decodeText(const QByteArray &bytes, TextFormat &f)
     f.bom = all.startsWith("\xEF\xBB\xBF");
     // A view: the mark is skipped without copying the bytes.
     const QByteArrayView body = all.sliced(f.bom ? 3 : 0);
+    if (std::optional<QString> s = decodeUtf8(body))
+        return std::move(*s);
     const ReadCounts utf8 = utf8Counts(body);
     if (!f.bom && utf8.wide < 4 * utf8.kept) {
         ReadCounts sjis;
@@ -165,7 +167,8 @@ QString decodeText(const QByteArray &bytes, TextFormat &f)
             return s;
         }
     }
-    return decodeUtf8Keeping(body, utf8, &f.rawBytes);
+    f.rawBytes = true;
+    return utf8Keeping(body);
 }
 
 // What stops `s` from being written at `at`: the character there, or (for
