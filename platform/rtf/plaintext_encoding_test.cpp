@@ -163,6 +163,22 @@ TEST(PlainTextEncoding, TypedTextNeverJoinsAKeptByte)
     EXPECT_TRUE(vx::text::asUtf8(written));
 }
 
+// Any bytes at all, after any number of marks: saved unedited, the same bytes.
+TEST(PlainTextEncoding, AnyBytesSavedUneditedComeBackAsTheyWere)
+{
+    QRandomGenerator rng(7);
+    const QByteArray marks[] = {{}, "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes = marks[rng.bounded(4)].repeated(1 + rng.bounded(3));
+        for (int n = int(rng.bounded(24)); n > 0; --n)
+            bytes += char(rng.bounded(256));
+        TextFormat f;
+        const auto text = decodePlain(bytes, &f);
+        ASSERT_TRUE(text);
+        ASSERT_EQ(encodePlain(*text, f).value_or("(unwritable)").toHex(' '), bytes.toHex(' '));
+    }
+}
+
 // One token of a generated file: its bytes and the text they read as.
 struct Token {
     QByteArray bytes;
