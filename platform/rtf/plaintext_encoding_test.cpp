@@ -179,12 +179,24 @@ TEST(PlainTextEncoding, AnyBytesSavedUneditedComeBackAsTheyWere)
     }
 }
 
-// One token of a generated file: its bytes and the text they read as.
+// One piece of a generated file: its bytes and the text they read as.
 struct Token {
     QByteArray bytes;
     QString text;
     bool bad = false;
 };
+
+// `s` in UTF-16, without a mark.
+QByteArray units(QStringView s, bool littleEndian)
+{
+    QByteArray out;
+    for (const QChar c : s) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out += littleEndian ? lo : hi;
+        out += littleEndian ? hi : lo;
+    }
+    return out;
+}
 
 // Random files in each encoding, whole characters with a few units no
 // decoder reads between them, several byte order marks, mixed breaks: the
@@ -196,102 +208,76 @@ TEST(PlainTextEncoding, RandomFilesKeepEveryByteTheEditLeft)
 {
     QRandomGenerator rng(20260427);
     const QString pool = QStringLiteral("aZ 09あいうんアイウ日本語漢字ｱｲ、。");
-    const QString unicodeOnly = QStringLiteral("é😀\uF741");
+    const QStringList unicodeOnly = {QStringLiteral("é"), QStringLiteral("😀"), QStringLiteral("\uF741")};
     const TextFormat::Encoding encodings[] = {TextFormat::Utf8, TextFormat::Utf16Le, TextFormat::Utf16Be,
                                               TextFormat::Cp932};
-    const auto encodeOne = [](const QString &s, TextFormat::Encoding e) {
-        switch (e) {
-        case TextFormat::Utf8: return s.toUtf8();
-        case TextFormat::Cp932: return vx::text::encode(s, 932).value_or("(none)");
-        default: break;
-        }
-        QByteArray out;
-        for (const QChar c : s) {
-            const char16_t v = c.unicode();
-            const char hi = char(v >> 8), lo = char(v & 0xFF);
-            out += e == TextFormat::Utf16Le ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
-        }
-        return out;
-    };
     for (int round = 0; round < 1500; ++round) {
         const TextFormat::Encoding enc = encodings[rng.bounded(4)];
         const bool utf16 = enc == TextFormat::Utf16Le || enc == TextFormat::Utf16Be;
-        const bool bom = utf16 || (enc == TextFormat::Utf8 && rng.bounded(2) == 0);
-        const auto unit = [&](char16_t v) {
-            const char hi = char(v >> 8), lo = char(v & 0xFF);
-            return enc == TextFormat::Utf16Le ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+        const auto encode = [&](const QString &s) {
+            return enc == TextFormat::Utf8    ? s.toUtf8()
+                   : enc == TextFormat::Cp932 ? vx::text::encode(s, 932).value_or("(none)")
+                                              : units(s, enc == TextFormat::Utf16Le);
         };
-        // A bad unit of the encoding, safe to stand before a whole character.
+        // A unit no decoder reads, safe before a whole character (a lone
+        // CP932 lead byte only before a break).
         const auto badToken = [&](bool lineEnd) {
-            Token t;
-            t.bad = true;
-            if (enc == TextFormat::Utf8) {
-                static const char *const bad[] = {"\x80", "\xBF", "\xC0", "\xFF", "\xFE", "\xE3\x81", "\xF0\x9F\x98", "\xC3"};
-                t.bytes = bad[rng.bounded(8)];
-            } else if (utf16) {
-                t.bytes = unit(char16_t(rng.bounded(2) ? 0xD800 + rng.bounded(0x400) : 0xDC00 + rng.bounded(0x400)));
-            } else {
-                static const char *const bad[] = {"\x80", "\xA0", "\xFD", "\xFF"};
-                // A lead byte alone only where no trail byte follows.
-                t.bytes = lineEnd && rng.bounded(2) ? QByteArray(1, char(0x88 + rng.bounded(8))) : QByteArray(bad[rng.bounded(4)]);
-            }
+            static const char *const utf8[] = {"\x80", "\xBF", "\xC0", "\xFF", "\xFE", "\xE3\x81", "\xF0\x9F\x98", "\xC3"};
+            static const char *const sjis[] = {"\x80", "\xA0", "\xFD", "\xFF"};
+            Token t{{}, {}, true};
+            if (enc == TextFormat::Utf8)
+                t.bytes = utf8[rng.bounded(8)];
+            else if (utf16)
+                t.bytes = units(QString(QChar(char16_t(0xD800 + rng.bounded(0x800)))), enc == TextFormat::Utf16Le);
+            else
+                t.bytes = lineEnd && rng.bounded(2) ? QByteArray(1, char(0x88 + rng.bounded(8))) : QByteArray(sjis[rng.bounded(4)]);
             return t;
         };
         std::vector<std::vector<Token>> lines(1 + rng.bounded(6));
         std::vector<QByteArray> breaks;
         // UTF-16 ends in an odd byte now and then.
         const bool odd = utf16 && rng.bounded(4) == 0;
+        // Few enough bad units (four characters beyond ASCII each) for UTF-8 to be UTF-8.
         int bads = odd ? 1 : 0, wide = 0;
         for (auto &line : lines) {
-            const int n = 4 + int(rng.bounded(8));
-            bool lastBad = true; // no bad unit first on a line (after a lead byte of the line before)
-            for (int k = 0; k < n; ++k) {
+            bool lastBad = false;
+            for (int k = 0, n = 4 + int(rng.bounded(8)); k < n; ++k) {
                 if (!lastBad && rng.bounded(8) == 0 && bads * 4 + 4 <= wide) {
                     line.push_back(badToken(k + 1 == n));
                     ++bads;
                     lastBad = true;
                     continue;
                 }
-                QString c = pool.mid(rng.bounded(quint32(pool.size())), 1);
-                if (enc != TextFormat::Cp932 && rng.bounded(6) == 0) {
-                    const qsizetype at = rng.bounded(quint32(unicodeOnly.size()));
-                    c = unicodeOnly.mid(at, unicodeOnly[at].isHighSurrogate() ? 2 : (unicodeOnly[at].isLowSurrogate() ? 0 : 1));
-                    if (c.isEmpty())
-                        c = QStringLiteral("😀");
-                }
-                if (c.front().unicode() >= 0x80 && c.front().unicode() != 0xF741)
-                    ++wide;
-                line.push_back({encodeOne(c, enc), c});
+                const QString c = enc != TextFormat::Cp932 && rng.bounded(6) == 0
+                                      ? unicodeOnly[rng.bounded(3)]
+                                      : QString(pool[rng.bounded(quint32(pool.size()))]);
+                wide += c.front().unicode() >= 0x80 && !vx::text::isRawByte(c.front());
+                line.push_back({encode(c), c});
                 lastBad = false;
             }
-            static const char *const eols[] = {"\n", "\r\n"};
-            breaks.push_back(eols[rng.bounded(2)]);
+            breaks.push_back(rng.bounded(2) ? "\n" : "\r\n");
         }
         if (rng.bounded(3) == 0)
             breaks.back().clear();
         // In a file with a bad unit, private characters are their bytes.
         for (auto &line : lines)
             for (Token &t : line)
-                if (t.bad || (bads > 0 && t.text == QStringLiteral("\uF741")))
+                if (t.bad || (bads > 0 && vx::text::isRawByte(t.text.front())))
                     t.text = kept(t.bytes);
-        QByteArray bytes;
-        if (bom) {
-            const int marks = 1 + int(rng.bounded(3));
-            for (int m = 0; m < marks; ++m)
-                bytes += utf16 ? unit(0xFEFF) : QByteArray("\xEF\xBB\xBF");
-            if (marks > 1)
-                lines[0].insert(lines[0].begin(), Token{bytes.mid(utf16 ? 2 : 3), QString(marks - 1, QChar(0xFEFF))});
-            bytes.truncate(utf16 ? 2 : 3);
-        }
+        // The file's mark, and the ones after it as text.
+        const QByteArray mark = utf16 ? encode(QString(QChar(0xFEFF))) : QByteArray("\xEF\xBB\xBF");
+        const bool bom = utf16 || (enc == TextFormat::Utf8 && rng.bounded(2) == 0);
+        if (const int more = int(rng.bounded(3)); bom && more > 0)
+            lines[0].insert(lines[0].begin(), Token{mark.repeated(more), QString(more, QChar(0xFEFF))});
         const auto fileOf = [&](const std::vector<std::vector<Token>> &ls, QByteArray *file, QString *text) {
-            *file = bytes;
+            *file = bom ? mark : QByteArray();
             text->clear();
             for (size_t l = 0; l < ls.size(); ++l) {
                 for (const Token &t : ls[l]) {
                     *file += t.bytes;
                     *text += t.text;
                 }
-                *file += utf16 ? encodeOne(QString::fromLatin1(breaks[l]), enc) : breaks[l];
+                *file += encode(QString::fromLatin1(breaks[l]));
                 if (!breaks[l].isEmpty() || l + 1 < ls.size())
                     *text += QLatin1Char('\n');
             }
@@ -319,7 +305,7 @@ TEST(PlainTextEncoding, RandomFilesKeepEveryByteTheEditLeft)
             QString typed;
             for (int k = 1 + int(rng.bounded(3)); k > 0; --k)
                 typed += pool[rng.bounded(quint32(pool.size()))];
-            line.insert(line.begin() + rng.bounded(quint32(line.size() + 1)), Token{encodeOne(typed, enc), typed});
+            line.insert(line.begin() + rng.bounded(quint32(line.size() + 1)), Token{encode(typed), typed});
         }
         QByteArray expected;
         QString editedText;
