@@ -332,24 +332,38 @@ bool Form31::write(const QString &target, int version, const Layout &now)
         return false;
     }
     CurrentTagKind = version;
-    modified_ = false;
-    if (vx::changedSince(readStamp_, now.stamp)) {
-        // What the other program wrote stays: the window shows the file as
-        // it is now, still at the version the user chose.
-        loadFile(target);
-        VersionCombo.setListIndex(version);
-        modified_ = false;
-        return true;
-    }
+    const bool v1 = version == KindV1 || version == KindV11;
+    const bool v2 = version == KindV22 || version == KindV23;
     // A file that cannot be looked at now is another file at the next save.
     try {
-        readStamp_ = ReadLayout(target).stamp;
+        if (vx::changedSince(readStamp_, now.stamp)) {
+            // What the other program wrote stays: the boxes of the tag
+            // written show it beside the user's edit (those of the other
+            // tag keep what the user typed there).
+            const Layout saved = ReadLayout(target);
+            readStamp_ = saved.stamp;
+            if (v1 && !saved.v1Block.isEmpty())
+                fillV1(saved.v1);
+            else if (v2 && saved.knownV2())
+                fillV2(saved);
+        } else {
+            readStamp_ = StampOf(target);
+        }
     } catch (const vx::RuntimeError &) {
         readStamp_ = {};
     }
-    shownV2_ = version == KindNone ? ID3v2TagRecord() : v2FromBoxes(false); // no tag: every box that holds text is new
-    shownV1_ = v1Boxes();
-    shownUnsync_ = UnsynchronisationCheck.Value() == 1;
+    // The tag written holds what its boxes show; the other one's boxes still
+    // differ where the user changed them.
+    if (v1) {
+        shownV1_ = v1Boxes();
+    } else if (v2) {
+        shownV2_ = v2FromBoxes(false);
+        shownUnsync_ = UnsynchronisationCheck.Value() == 1;
+    } else {
+        shownV2_ = ID3v2TagRecord(); // no tag: every box that holds text is new
+        shownV1_ = V1Boxes{};
+    }
+    modified_ = false;
     return true;
 }
 

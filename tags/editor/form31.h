@@ -178,6 +178,7 @@ private:
     ID3Module::ID3v1TagRecord v1Record(const ID3Module::Layout &now) const;
     V1Boxes v1Boxes() const;
     void fillV1(const ID3Module::ID3v1TagRecord &v1);
+    void fillV2(const ID3Module::Layout &l);
     static void limitBytes(vx::TextBox &box);
 
     // The genre byte of the loaded ID3v1 block, written back when the list

@@ -46,43 +46,13 @@ void Form31::loadFile(const QString &file)
         VersionCombo.setListIndex(CurrentTagKind);
         fillV1(l.v1);
     } else if (l.kind == KindV22) {
-        const ID3v2TagRecord &v2 = l.v2;
         // Versions the list cannot write (later ones keep only their header) load as "no tag".
-        CurrentTagKind = l.knownV2() ? int(v2.MajorVersion) : int(KindNone);
+        CurrentTagKind = l.knownV2() ? int(l.v2.MajorVersion) : int(KindNone);
         // Unknown (a size past the file's end, no audio found): left past the
         // end, where the writer refuses to copy nothing.
         AudioStart = l.audioStart();
         VersionCombo.setListIndex(CurrentTagKind);
-        SeriesText.setText(v2.Series);
-        TitleText2.setText(v2.Title);
-        SubtitleText.setText(v2.Subtitle);
-        PerformerText.setText(v2.Performer);
-        BandText.setText(v2.Band);
-        Conductortext.setText(v2.Conductor);
-        RemixText.setText(v2.Remixer);
-        GenreText.setText(v2.Genre);
-        AlbumText2.setText(v2.Album);
-        const qsizetype slash = v2.Track.indexOf(QLatin1Char('/'));
-        if (slash >= 1) {
-            TrackText2.setText(v2.Track.left(slash));
-            TrackText3.setText(v2.Track.mid(slash + 1));
-        } else {
-            TrackText2.setText(v2.Track);
-        }
-        // No frame, no year; a year the record cannot hold, or text with no
-        // number, is shown as written, never as 0 that a save would keep.
-        const QString year = v2.YearText.trimmed();
-        const bool number = NumericValue(v2.YearText) == v2.Year &&
-                            (v2.Year != 0 || std::any_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); }));
-        YearText2.setText(year.isEmpty() || !number ? year : QString::number(v2.Year));
-        CommentText2.setText(v2.CommentDescription);
-        CommentText3.setText(v2.CommentBody);
-        UnsynchronisationCheck.setValue(v2.Unsynchronisation ? 1 : 0);
-        // Edits are written in the encoding the tag's texts have.
-        if (l.encoding == 1)
-            OptionUnicode.setValue(true);
-        else if (l.encoding == 0)
-            OptionLatin.setValue(true);
+        fillV2(l);
         if (!l.v1Block.isEmpty())
             fillV1(l.v1);
     } else {
@@ -94,6 +64,38 @@ void Form31::loadFile(const QString &file)
     shownV1_ = v1Boxes();
     shownUnsync_ = UnsynchronisationCheck.Value() == 1;
     modified_ = false;
+}
+
+// The ID3v2 boxes, the unsynchronisation box and the encoding from a tag.
+void Form31::fillV2(const Layout &l)
+{
+    const ID3v2TagRecord &v2 = l.v2;
+    SeriesText.setText(v2.Series);
+    TitleText2.setText(v2.Title);
+    SubtitleText.setText(v2.Subtitle);
+    PerformerText.setText(v2.Performer);
+    BandText.setText(v2.Band);
+    Conductortext.setText(v2.Conductor);
+    RemixText.setText(v2.Remixer);
+    GenreText.setText(v2.Genre);
+    AlbumText2.setText(v2.Album);
+    const qsizetype slash = v2.Track.indexOf(QLatin1Char('/'));
+    TrackText2.setText(slash >= 1 ? v2.Track.left(slash) : v2.Track);
+    TrackText3.setText(slash >= 1 ? v2.Track.mid(slash + 1) : QString());
+    // No frame, no year; a year the record cannot hold, or text with no
+    // number, is shown as written, never as 0 that a save would keep.
+    const QString year = v2.YearText.trimmed();
+    const bool number = NumericValue(v2.YearText) == v2.Year &&
+                        (v2.Year != 0 || std::any_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); }));
+    YearText2.setText(year.isEmpty() || !number ? year : QString::number(v2.Year));
+    CommentText2.setText(v2.CommentDescription);
+    CommentText3.setText(v2.CommentBody);
+    UnsynchronisationCheck.setValue(v2.Unsynchronisation ? 1 : 0);
+    // Edits are written in the encoding the tag's texts have.
+    if (l.encoding == 1)
+        OptionUnicode.setValue(true);
+    else if (l.encoding == 0)
+        OptionLatin.setValue(true);
 }
 
 Form31::V1Boxes Form31::v1Boxes() const

@@ -966,6 +966,27 @@ TEST_F(Form31Test, ASongChangedSinceItWasReadIsAskedAboutAndKeptBesideTheEdit)
         f.Unload();
     }
 
+    // What the user typed for the other tag stays in its boxes through a
+    // save that keeps another program's changes, and goes with that tag's save.
+    {
+        const QString p = put("both.mp3", v2 + block);
+        age(p);
+        Form31 &f = openOn({QStringLiteral("both.mp3")}, 0);
+        f.ArtistText.setText(QStringLiteral("Typed"));
+        f.TitleText2.setText(QStringLiteral("Mine"));
+        put("both.mp3", tagV2(3, 0, title + theirAlbum) + audio + block);
+        d.answers = {vx::vbYes};
+        f.FileSave.click();
+        EXPECT_EQ(ReadID3v2Tag(p).Title, QStringLiteral("Mine"));
+        EXPECT_EQ(f.AlbumText2.Text(), QStringLiteral("Theirs"));
+        EXPECT_EQ(f.ArtistText.Text(), QStringLiteral("Typed"));
+        f.VersionCombo.setListIndex(KindV11);
+        f.FileSave.click();
+        EXPECT_EQ(ReadID3v1Tag(p).Artist, QStringLiteral("Typed"));
+        EXPECT_EQ(ReadID3v1Tag(p).Title, QStringLiteral("Old"));
+        f.Unload();
+    }
+
     // A song gone since: the save says so, and makes none.
     const QString p = put("gone.mp3", audio + block);
     Form31 &f = openOn({QStringLiteral("gone.mp3")}, 0);
@@ -1069,6 +1090,10 @@ TEST_F(Form31Test, AFieldTheUserSetReadsBackWhateverTheTagHolds)
              EXPECT_EQ(f.CommentText3.Text(), QString());
          },
          {itunes}},
+        {"a comment before a damaged one", tagV2(3, 0, shownComment + frame23("COMM", "ab", 0x80)),
+         [](Form31 &f) { f.CommentText3.setText(QStringLiteral("new")); },
+         [](Form31 &f) { EXPECT_EQ(f.CommentText3.Text(), QStringLiteral("new")); },
+         {frame23("COMM", "ab", 0x80)}},
         {"an edited comment of two alike", tagV2(3, 0, shownComment + itunes + shownComment),
          [](Form31 &f) { f.CommentText3.setText(QStringLiteral("new")); },
          [](Form31 &f) {

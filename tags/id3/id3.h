@@ -134,6 +134,8 @@ struct Layout {
     bool knownV2() const { return kind == KindV22 && (v2.MajorVersion == 2 || v2.MajorVersion == 3); }
 };
 Layout ReadLayout(const QString &path);
+// The stamp alone, the file opened as the reads open it (errors as theirs).
+vx::FileStamp StampOf(const QString &path);
 
 // ---- writing ----
 //

@@ -13,6 +13,11 @@ qint64 Layout::audioStart() const
     return extent.AudioStart > 0 ? extent.AudioStart : qint64(v2.TagSize) + 11;
 }
 
+vx::FileStamp StampOf(const QString &path)
+{
+    return io::stampOf(path);
+}
+
 Layout ReadLayout(const QString &path)
 {
     // A read that another program's write overlaps is no picture of the

@@ -346,9 +346,12 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
             QByteArray payload; // behind the flags' fields; null when no reader sees text in it
         };
         QList<Made> frames;
+        QList<int> present;
         for (int n = 1 + random(9); n > 0; --n) {
             // Titles and comments most often: duplicates come up.
             const int pick = random(10) < 6 ? (random(2) ? 0 : kComment) : random(3) ? random(12) : -1;
+            if (pick >= 0)
+                present.append(pick);
             QByteArray payload;
             const char *id = pick < 0 ? others[major - 2][random(4)] : fields[pick].id[major - 2];
             if (pick == kComment) {
@@ -369,7 +372,7 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
                 continue;
             }
             const int status = QList<int>{0, 0, 0x80, 0x40, 0x20}[random(5)];
-            switch (random(10)) {
+            switch (random(8)) {
             case 0: // grouped: the reader drops the group's mark
                 frames.append({frame23(id, bytes({random(256)}) + payload, 0x20), payload});
                 break;
@@ -400,7 +403,7 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
 
         ID3v2TagRecord edited = shown;
         edited.Encoding = static_cast<quint8>(random(2));
-        const int field = random(12);
+        const int field = present.isEmpty() || random(3) == 0 ? random(12) : present[random(int(present.size()))];
         const bool clear = random(3) == 0;
         const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
         if (field == kYear) {
