@@ -112,7 +112,8 @@ void Form02::Command2_Click()
     if (!chosen)
         return;
     try {
-        suite::SaveSetting(helper::Section, helper::Option, QString::number(chosen));
+        // Straight to the store: a choice that cannot be recorded must stop the wizard here.
+        vx::store::SaveSetting(suite::kApp, helper::Section, helper::Option, QString::number(chosen));
     } catch (const vx::RuntimeError &e) {
         // Going on would let page 4 act on an older choice, or on its default
         // of deleting everything.
@@ -193,10 +194,14 @@ void Form04::Form_Load()
     const std::optional<int> choice =
         choiceOf(suite::GetSetting(helper::Section, helper::Option, helper::OptionRepairedDefault));
     try {
-        if (choice && !kChoices[*choice - 1].section.isNull())
-            suite::DeleteSection(kChoices[*choice - 1].section);
+        const QString section = choice ? QString(kChoices[*choice - 1].section) : QString();
+        vx::store::Outcome outcome = vx::store::Outcome::Unchanged;
+        if (choice && !section.isEmpty())
+            outcome = vx::store::DeleteSection(suite::kApp, section);
         else if (choice)
-            vx::store::DeleteApplication(suite::kApp);
+            outcome = vx::store::DeleteApplication(suite::kApp);
+        if (outcome == vx::store::Outcome::Pending)
+            waitingFor_ = section;
     } catch (const vx::RuntimeError &e) {
         // Missing means the tool already runs on its defaults: nothing to repair.
         if (e.number() != vx::err::InvalidCall) {
@@ -213,8 +218,10 @@ void Form04::Form_Load()
 
 void Form04::reportFailure(const QString &failure)
 {
-    vx::MsgBox(QStringLiteral("設定を削除できなかったため、修復できませんでした。\n%1").arg(failure),
-               vx::vbExclamation);
+    QString text = QStringLiteral("設定を削除できなかったため、修復できませんでした。");
+    if (!failure.isEmpty())
+        text += QLatin1Char('\n') + failure;
+    vx::MsgBox(text, vx::vbExclamation);
     // Back to the confirmation: "修復 >" tries again, "キャンセル" ends.
     Unload();
     vx::instance<Form03>().Show();
@@ -222,6 +229,19 @@ void Form04::reportFailure(const QString &failure)
 
 void Form04::Timer1_Timer()
 {
+    if (ProgressBar1.Value() + 1 >= ProgressBar1.Max() && waitingFor_) {
+        // Done only once the deletion is written.
+        if (vx::store::HasPending())
+            return;
+        const QStringList left = vx::store::Sections(suite::kApp);
+        const bool gone = waitingFor_->isEmpty() ? left.isEmpty() : !left.contains(*waitingFor_, Qt::CaseInsensitive);
+        waitingFor_.reset();
+        if (!gone) {
+            Timer1.setEnabled(false);
+            reportFailure(QString());
+            return;
+        }
+    }
     ProgressBar1.setValue(ProgressBar1.Value() + 1);
     Label3.setCaption(QStringLiteral("修復中です。"));
     if (ProgressBar1.Value() >= ProgressBar1.Max()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The repair wizard's five pages. Every page shares one frame: the picture
 // strip on the left, the separator above the button row, the caption and the
 // place read from section "Velmora Helper".
@@ -131,6 +132,9 @@ protected:
 private:
     // The store refused the deletion: no progress, no completion page.
     void reportFailure(const QString &failure);
+    // The section deleted (empty: all of them), while the deletion waits for
+    // another program's lock on the store.
+    std::optional<QString> waitingFor_;
 };
 
 class Form05 : public Page {

@@ -29,7 +29,7 @@ const QStringList AllSections = {
     "Cramlet&Loosel", "Scrivolt", "Velmora Helper"};
 using Sections = std::map<QString, QByteArray>;
 
-// Holds the store's lock as another process would, so that writers time out.
+// Holds the store's lock as another process would, so that writers wait.
 struct StoreLock {
     int fd;
     explicit StoreLock(const QString &storeFile)
@@ -315,10 +315,10 @@ TEST_F(Wizard, StoreThatRefusesTheDeletionIsNotReportedAsRepaired)
     fillStore();
     Form03 &p3 = choose(&Form02::Option1);
     const QByteArray before = storeText();
-    {
-        StoreLock busy(storeFile());
-        p3.Command2.click();
-    }
+    // A store with a second name is never replaced (the other name would keep the old settings).
+    const QString other = configDir() + QStringLiteral("/copy.ini");
+    ASSERT_EQ(::link(QFile::encodeName(storeFile()).constData(), QFile::encodeName(other).constData()), 0);
+    p3.Command2.click();
     EXPECT_EQ(instance<Form04>().Label3.Caption(), "修復できませんでした。");
     EXPECT_FALSE(instance<Form04>().Timer1.Enabled());
     EXPECT_TRUE(vxtest::dialogs().messages.empty()) << "told once page 4 is up";
@@ -332,21 +332,47 @@ TEST_F(Wizard, StoreThatRefusesTheDeletionIsNotReportedAsRepaired)
     EXPECT_TRUE(p3.Visible()) << "back to the confirmation";
     EXPECT_EQ(storeText(), before);
 
-    p3.Command2.click(); // the store is free again
+    ASSERT_TRUE(QFile::remove(other));
+    p3.Command2.click(); // the store can be written again
     runProgress();
     EXPECT_TRUE(instance<Form05>().Visible());
     EXPECT_FALSE(vx::store::Sections(suite::kApp).contains("Multimedia Rondix"));
     EXPECT_EQ(vxtest::dialogs().messages.size(), 1u);
 }
 
+// The main program holding the store's lock: the repair waits at the end of its
+// bar, the window answering, and completes once the deletion is written.
+TEST_F(Wizard, DeletionWaitsForTheMainProgramsLockBeforeCompleting)
+{
+    fillStore();
+    Form03 &p3 = choose(&Form02::Option5);
+    const Sections before = sectionTexts();
+    {
+        StoreLock busy(storeFile());
+        p3.Command2.click();
+        runProgress();
+        EXPECT_TRUE(instance<Form04>().Visible());
+        EXPECT_TRUE(instance<Form04>().Timer1.Enabled());
+        EXPECT_EQ(instance<Form04>().ProgressBar1.Value(), 99);
+        EXPECT_FALSE(isLoaded<Form05>());
+        EXPECT_EQ(sectionTexts(), before) << "nothing written while the lock is held";
+    }
+    ASSERT_TRUE(vxtest::waitUntil([] { return isLoaded<Form05>() && instance<Form05>().Visible(); }));
+    expectIntactBut(before, "Graphic Rondix2");
+    EXPECT_TRUE(vxtest::dialogs().messages.empty());
+}
+
 TEST_F(Wizard, ChoiceThatCannotBeSavedKeepsPageTwo)
 {
     instance<Form02>().Show();
     instance<Form02>().Option9.click();
-    {
-        StoreLock busy(storeFile());
-        instance<Form02>().Command2.click();
-    }
+    // The settings folder's place is taken by a file.
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    QFile blocker(configDir() + QStringLiteral("/blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/sub")));
+    instance<Form02>().Command2.click();
+    qputenv("XDG_CONFIG_HOME", config);
     EXPECT_TRUE(instance<Form02>().Visible());
     EXPECT_FALSE(isLoaded<Form03>());
     ASSERT_EQ(vxtest::dialogs().messages.size(), 1u);
@@ -382,6 +408,9 @@ TEST_F(Wizard, ChoiceThatCannotBeSavedKeepsPageTwo)
     } catch (...) {
         code = 3;
     }
+    // As the program does at its end: what waited for the wizard's lock.
+    if (!vx::store::FlushPending())
+        code = 3;
     const QByteArray last = QByteArray::number(qlonglong(i));
     if (::write(toParent, last.constData(), size_t(last.size())) != last.size())
         code = 4;

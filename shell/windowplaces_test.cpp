@@ -1,6 +1,7 @@
 // What every tool window shares through the window layer: each opens within
-// reach of the screen whatever place was stored, keeping what is stored, and
-// each properties button says when no file manager shows the sheet.
+// reach of the screen whatever place was stored, keeping what is stored,
+// closes whatever becomes of the settings file, and each properties button
+// says when no file manager shows the sheet.
 #include "editor/form4.h"
 #include "image/browser/form33.h"
 #include "image/browser/frmsum.h"
@@ -12,15 +13,28 @@
 #include "media/player2/form20.h"
 #include "media/player3/formvx3.h"
 #include "platform/forms/reach.h"
+#include "platform/store/lock.h"
+#include "platform/store/store.h"
 #include "shell/form1.h"
 #include "shell/form23.h"
 #include "shell/form30.h"
 #include "shell/frmabout.h"
 #include "sysinfo/form10.h"
 #include "suite/settings.h"
+#include "testing/capabilities.h"
+#include "testing/files.h"
 #include "testing/harness.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
 #include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +54,9 @@ struct Place {
     QString leftKey;
     QString topKey;
     std::function<vx::Form &()> open;
-    std::function<void()> close; // stores the place
+    // Closes it as the user does, storing the place; true when it went (a
+    // launcher takes the program with it).
+    std::function<bool()> close;
 };
 
 template <class T>
@@ -52,7 +68,10 @@ Place tool(const char *window, const char *section, const char *left = "FormLeft
                 f.Show();
                 return f;
             },
-            [] { vx::unload<T>(); }};
+            [] {
+                vx::instance<T>().close();
+                return !vx::isLoaded<T>();
+            }};
 }
 
 // A launcher stores its place on its way out of the program.
@@ -66,17 +85,17 @@ Place launcher(const char *window, const char *section, void (T::*exit)())
                 return f;
             },
             [exit] {
-                EXPECT_TRUE(vxtest::ends([&] { (vx::instance<T>().*exit)(); }));
+                const bool ended = vxtest::ends([&] { (vx::instance<T>().*exit)(); });
                 vx::FormRegistry::reset();
                 vx::setEndThrows(true);
+                return ended;
             }};
 }
 
-TEST_F(WindowPlacesTest, EveryWindowOpensWithinReachAndKeepsWhatIsStored)
+// Every window that stores its place.
+std::vector<Place> everyPlace()
 {
-    const QRect laptop(0, 0, 1280, 800);
-    vx::setScreenAreas({laptop});
-    const Place places[] = {
+    return {
         launcher<Form30>("Form30", "MainForm0", &Form30::Picture1_DblClick),
         launcher<Form1>("Form1", "MainForm", &Form1::Picture12_Click),
         launcher<Form23>("Form23", "MainForm2", &Form23::Command10_Click),
@@ -91,9 +110,17 @@ TEST_F(WindowPlacesTest, EveryWindowOpensWithinReachAndKeepsWhatIsStored)
         tool<FormVX3>("FormVX3", "Multimedia Rondix3"),
         tool<Form4>("Form4", "Scrivolt"),
     };
-    // Stored on a larger screen; above the screen; on it.
-    const std::pair<QString, QString> stored[] = {{"24000", "15000"}, {"360", "-600"}, {"1500", "900"}};
-    for (const Place &p : places) {
+}
+
+TEST_F(WindowPlacesTest, EveryWindowOpensWithinReachAndKeepsWhatIsStored)
+{
+    const QRect laptop(0, 0, 1280, 800);
+    vx::setScreenAreas({laptop});
+    // Stored on a larger screen; above the screen; on it; written by hand in
+    // twips that are no whole pixel.
+    const std::pair<QString, QString> stored[] = {
+        {"24000", "15000"}, {"360", "-600"}, {"1500", "900"}, {"1234", "333"}};
+    for (const Place &p : everyPlace()) {
         for (const auto &[left, top] : stored) {
             SCOPED_TRACE(std::string(p.window) + " at " + left.toStdString() + ", " + top.toStdString());
             suite::SaveSetting(p.section, p.leftKey, left);
@@ -101,15 +128,115 @@ TEST_F(WindowPlacesTest, EveryWindowOpensWithinReachAndKeepsWhatIsStored)
             vx::Form &f = p.open();
             const QRect frame(f.pos(), f.frameGeometry().size());
             EXPECT_TRUE(vx::withinReach(frame, {laptop}));
-            if (frame.width() <= laptop.width() && frame.height() <= laptop.height())
+            if (frame.width() <= laptop.width() && frame.height() <= laptop.height()) {
                 EXPECT_TRUE(laptop.contains(frame)) << "fully on the screen";
-            if (left == QLatin1String("1500"))
+            }
+            if (left == QLatin1String("1500")) {
                 EXPECT_EQ(f.pos(), QPoint(100, 60)) << "a place on the screen is kept exactly";
-            p.close();
+            }
+            EXPECT_TRUE(p.close());
             EXPECT_EQ(suite::GetSetting(p.section, p.leftKey, {}), left) << "not moved by the user: kept";
             EXPECT_EQ(suite::GetSetting(p.section, p.topKey, {}), top);
         }
     }
+}
+
+// Another program holding the settings file's lock: each window closes at
+// once, and what it stored lands when the lock is free (the launchers' at the
+// program's end or after it).
+TEST_F(WindowPlacesTest, EveryWindowClosesAtOnceWhileAnotherProgramHoldsTheSettings)
+{
+    vxtest::writeBytes(storeFile(), "[AllForm]\nPointer=99\n");
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), storeFile() + QStringLiteral(".lock"),
+                                           QStringLiteral("cat")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const QByteArray lock = QFile::encodeName(storeFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(vxtest::waitWithoutEvents([&] {
+        const int fd = ::open(lock.constData(), O_RDONLY);
+        const bool taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0)
+            ::close(fd);
+        return taken;
+    }));
+    // The end of the program waits for the lock only this long.
+    vx::store::detail::setLockTimeout(100);
+    const QByteArray before = vxtest::readBytes(storeFile());
+    for (const Place &p : everyPlace()) {
+        SCOPED_TRACE(p.window);
+        vx::Form &f = p.open();
+        f.Move(1500, 900); // moved by the user
+        vxtest::dialogs().messages.clear();
+        QElapsedTimer closing;
+        closing.start();
+        EXPECT_TRUE(p.close());
+        EXPECT_LT(closing.elapsed(), 1000) << "the close does not wait for the lock";
+        EXPECT_TRUE(vxtest::dialogs().messages.empty()) << qPrintable(vxtest::dialogs().messageTexts().join('|'));
+        EXPECT_EQ(suite::GetSetting(p.section, p.leftKey, {}), QStringLiteral("1500")) << "read back at once";
+    }
+    EXPECT_EQ(vxtest::readBytes(storeFile()), before);
+    EXPECT_TRUE(vx::store::HasPending());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+    ASSERT_TRUE(vxtest::waitUntil([] { return !vx::store::HasPending(); }));
+    vx::store::detail::setLockTimeout(10000);
+    for (const Place &p : everyPlace()) {
+        SCOPED_TRACE(p.window);
+        EXPECT_EQ(suite::GetSetting(p.section, p.leftKey, {}), QStringLiteral("1500"));
+        EXPECT_EQ(suite::GetSetting(p.section, p.topKey, {}), QStringLiteral("900"));
+    }
+}
+
+// A settings file, or its folder, that cannot be written: each window says so
+// once, naming the file or the folder and why, and closes all the same.
+TEST_F(WindowPlacesTest, EveryWindowClosesSayingOnceThatTheSettingsCannotBeWritten)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    const QString folder = configDir();
+    struct Row {
+        const char *what;
+        QFileDevice::Permissions file;
+        QFileDevice::Permissions folder;
+        QString named;
+        QString reason;
+    };
+    const auto rw = QFile::ReadOwner | QFile::WriteOwner;
+    const Row rows[] = {
+        {"a read-only file", QFile::ReadOwner, rw | QFile::ExeOwner, storeFile(), QStringLiteral("読み取り専用")},
+        {"a read-only folder", rw, QFile::ReadOwner | QFile::ExeOwner, folder, QStringLiteral("フォルダー")},
+    };
+    for (const Row &r : rows) {
+        for (const Place &p : everyPlace()) {
+            SCOPED_TRACE(std::string(r.what) + ", " + p.window);
+            QFile::setPermissions(folder, rw | QFile::ExeOwner);
+            QFile::setPermissions(storeFile(), rw);
+            // A write that goes through: the next failure is worth saying.
+            suite::SaveSetting(QStringLiteral("Test"), QStringLiteral("Window"), QString::fromUtf8(p.window));
+            const QByteArray before = "[" + p.section.toUtf8() + "]\n" + p.leftKey.toUtf8() + "=300\n" +
+                                      p.topKey.toUtf8() + "=300\n";
+            vxtest::writeBytes(storeFile(), before);
+            vx::Form &f = p.open();
+            f.Move(1500, 900); // moved by the user
+            const QByteArray opened = vxtest::readBytes(storeFile()); // a window may store something at its load
+            QFile::setPermissions(storeFile(), r.file);
+            QFile::setPermissions(folder, r.folder);
+            vxtest::dialogs().messages.clear();
+            EXPECT_TRUE(p.close()) << "the window goes as asked";
+            const QStringList said = vxtest::dialogs().messageTexts();
+            ASSERT_EQ(said.size(), 1) << qPrintable(said.join('|'));
+            EXPECT_TRUE(said[0].contains(r.named + QStringLiteral("：")) && said[0].contains(r.reason))
+                << qPrintable(said[0]);
+            EXPECT_EQ(vxtest::dialogs().messages[0].icon(), vx::vbExclamation);
+            EXPECT_EQ(vxtest::readBytes(storeFile()), opened);
+            // Said once while it lasts (a media window says at its load that no mixer is there).
+            p.open().Move(3000, 1800);
+            EXPECT_TRUE(p.close());
+            EXPECT_EQ(vxtest::dialogs().messageTexts().filter(r.named + QStringLiteral("：")).size(), 1);
+        }
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 struct Button {

@@ -2,6 +2,8 @@
 
 #include "keys.h"
 #include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/form.h"
@@ -12,6 +14,25 @@ namespace suite {
 
 const QString kApp = QStringLiteral("Velmora 200X");
 
+namespace {
+// What was said last about a store that cannot be written: a window that writes
+// five keys as it closes, or a handler run at every resize, says it once. A
+// write that goes through, or another reason, makes it worth saying again.
+QString g_lastSaid;
+
+void sayOnce(const QString &description)
+{
+    if (description == g_lastSaid)
+        return;
+    g_lastSaid = description;
+    vx::MsgBox(QStringLiteral("設定を保存できませんでした。\n") + description, vx::vbExclamation);
+}
+
+// A change that waited for another program's lock may still fail once it is
+// free; no caller is there any more to hear it.
+const bool g_toldLater = (vx::store::setDeferredFailureHandler(sayOnce), true);
+} // namespace
+
 QString GetSetting(const QString &section, const QString &key, const QString &def)
 {
     return vx::store::GetSetting(kApp, section, key, def);
@@ -19,7 +40,12 @@ QString GetSetting(const QString &section, const QString &key, const QString &de
 
 void SaveSetting(const QString &section, const QString &key, const QString &value)
 {
-    vx::store::SaveSetting(kApp, section, key, value);
+    try {
+        if (vx::store::SaveSetting(kApp, section, key, value) == vx::store::Outcome::Written)
+            g_lastSaid.clear();
+    } catch (const vx::RuntimeError &e) {
+        sayOnce(e.description());
+    }
 }
 
 void DeleteSetting(const QString &section, const QString &key)
@@ -78,22 +104,39 @@ void applyButtonColor(const QString &section, std::span<vx::CommandButton *const
 
 // A position no screen can hold (a hand-edited store) would put the window out
 // of reach for good: it counts as not a number.
-static float positionKey(const QString &section, const QString &key, const QString &def)
+static std::optional<float> storedPlace(const QString &section, QLatin1StringView key)
 {
     constexpr float kLimit = 32767.0f * vx::kTwipsPerPixel;
-    const float v = GetSingle(section, key, def);
-    return (v > -kLimit && v < kLimit) ? v : vx::toSingle(def, 0.0f);
+    const std::optional<float> v = vx::toSingle(GetSetting(section, key, QString()));
+    return v && *v > -kLimit && *v < kLimit ? v : std::nullopt;
 }
 
 void restorePosition(vx::Form &form, const QString &section, const QString &def)
 {
-    form.Move(positionKey(section, keys::FormLeft, def), positionKey(section, keys::FormTop, def));
+    const float fallback = vx::toSingle(def, 0.0f);
+    form.Move(storedPlace(section, keys::FormLeft).value_or(fallback),
+              storedPlace(section, keys::FormTop).value_or(fallback));
+}
+
+// What is stored stays, byte for byte, while it still puts the window where it
+// is: pixels would round it (333 twips come back as 330).
+static void savePlace(const QString &section, QLatin1StringView key, double twips)
+{
+    const std::optional<float> stored = storedPlace(section, key);
+    if (stored && vx::toPixels(*stored) == vx::toPixels(twips))
+        return;
+    SaveSetting(section, key, vx::numText(twips));
+}
+
+void savePosition(const vx::Form &form, const QString &section, QLatin1StringView leftKey, QLatin1StringView topKey)
+{
+    savePlace(section, leftKey, form.Left());
+    savePlace(section, topKey, form.Top());
 }
 
 void savePosition(const vx::Form &form, const QString &section)
 {
-    SaveSetting(section, keys::FormLeft, vx::numText(form.Left()));
-    SaveSetting(section, keys::FormTop, vx::numText(form.Top()));
+    savePosition(form, section, keys::FormLeft, keys::FormTop);
 }
 
 QString helpFilePath()

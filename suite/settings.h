@@ -17,8 +17,13 @@ namespace suite {
 extern const QString kApp; // "Velmora 200X"
 
 QString GetSetting(const QString &section, const QString &key, const QString &def);
-// Throws vx::RuntimeError when the store cannot be written.
+// Never holds the caller up and never throws for the store: a value another
+// program's lock keeps out is written once the lock is free (or at the end),
+// and a store that cannot be written is said once, naming the file or folder
+// and why, while the window goes on (a closing window closes).
 void SaveSetting(const QString &section, const QString &key, const QString &value);
+// Throws vx::RuntimeError: err::InvalidCall when there is nothing to delete,
+// and when the store cannot be written.
 void DeleteSetting(const QString &section, const QString &key);
 void DeleteSection(const QString &section);
 
@@ -41,8 +46,11 @@ void applyTopmost(vx::Form &form);
 void applyButtonColor(const QString &section, std::span<vx::CommandButton *const> buttons);
 // Left and top from section/"FormLeft","FormTop" with the given default.
 void restorePosition(vx::Form &form, const QString &section, const QString &def);
-// Writes the window's left and top to section/"FormLeft","FormTop".
+// Writes the window's left and top to section/"FormLeft","FormTop" (or the
+// keys given). A coordinate the window kept is not written: what is stored
+// stays as it was, even where pixels would round it (333 twips).
 void savePosition(const vx::Form &form, const QString &section);
+void savePosition(const vx::Form &form, const QString &section, QLatin1StringView leftKey, QLatin1StringView topKey);
 // The look a picture tool's settings window stores at its unload: the tool's
 // back colour, `button`'s colour, the file list's font and back colour, and
 // `count`'s back colour.

@@ -24,8 +24,7 @@ void Form33::Form_Unload(int &cancel)
 {
     (void)cancel;
     vx::ReleaseSparePictureMemory();
-    suite::SaveSetting(keys::Section, keys::ZQV2FormLeft, vx::numText(Left()));
-    suite::SaveSetting(keys::Section, keys::ZQV2FormTop, vx::numText(Top()));
+    suite::savePosition(*this, keys::Section, keys::ZQV2FormLeft, keys::ZQV2FormTop);
 }
 
 vx::FileListBox &Form33::ownerFiles() { return vx::instance<frmSum>().File; }

@@ -25,8 +25,7 @@ void Form32::Form_Unload(int &cancel)
     vx::ReleaseSparePictureMemory();
     if (vx::isLoaded<Form2>())
         vx::instance<Form2>().Image1.setVisible(true);
-    suite::SaveSetting(keys::Section, keys::ZQVFormLeft, vx::numText(Left()));
-    suite::SaveSetting(keys::Section, keys::ZQVFormTop, vx::numText(Top()));
+    suite::savePosition(*this, keys::Section, keys::ZQVFormLeft, keys::ZQVFormTop);
 }
 
 vx::FileListBox &Form32::ownerFiles() { return vx::instance<Form2>().File1; }

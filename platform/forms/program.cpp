@@ -3,9 +3,12 @@
 #include "platform/core/errors.h"
 #include "platform/core/syserror.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/store/store.h"
 #include "platform/system/system.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdio>
 #include <new>
@@ -38,6 +41,17 @@ void deleteUnloaded()
 void End()
 {
     g_ended = true;
+    // Settings still waiting for another program's lock are written first.
+    // The windows go meanwhile, so that nothing on screen seems to hang (no
+    // handler runs any more).
+    if (vx::store::HasPending()) {
+        if (!g_endThrows && qApp) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                w->hide();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        vx::store::FlushPending();
+    }
     if (g_endThrows)
         throw ProgramEnded();
     releaseInstanceLock();

@@ -64,6 +64,17 @@ QByteArray writeTarget(const QByteArray &path)
     raise(err::InvalidCall, what);
 }
 
+[[noreturn]] void failFolder(int e, const QString &dir)
+{
+    if (e == EACCES || e == EPERM)
+        raise(err::PermissionDenied,
+              dir + QStringLiteral("：このフォルダーには書き込みが許可されていません。"
+                                   "設定を保存するには、このフォルダーに書き込めることが必要です。"));
+    if (e == EROFS)
+        raise(err::PermissionDenied, dir + QStringLiteral("：") + systemReason(e));
+    failErrno(e, dir);
+}
+
 QByteArray native(const QString &path)
 {
     return path.toUtf8();
@@ -124,6 +135,10 @@ int readFile(const QByteArray &path, QByteArray &out, bool &exists)
 void checkReplaceable(const QByteArray &path, const QString &name)
 {
     const QByteArray target = writeTarget(path);
+    // The new file is made beside the old one, so the folder must take it.
+    const QByteArray dir = dirOf(target);
+    if (::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        failFolder(errno, QString::fromUtf8(dir));
     struct stat st;
     if (::stat(target.constData(), &st) != 0)
         return; // nothing there yet: a new file protects nothing
@@ -131,8 +146,12 @@ void checkReplaceable(const QByteArray &path, const QString &name)
         raise(err::PermissionDenied,
               name + QStringLiteral("：この設定ファイルにはほかの名前（ハードリンク）もあるため、書き換えませんでした。"
                                     "書き換えると、ほかの名前には古い設定が残ります。"));
-    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            raise(err::PermissionDenied,
+                  name + QStringLiteral("：このファイルには書き込みが許可されていません（読み取り専用です）。"));
         failErrno(errno, name);
+    }
 }
 
 [[noreturn]] void failRead(int problem, const QString &path)

@@ -11,6 +11,9 @@ namespace vx::store::detail {
 
 [[noreturn]] void failErrno(int e, const QString &path);
 [[noreturn]] void failMissing(const QString &what);
+// A folder the store must write in refuses (a new lock file, the temporary
+// file of a replacement): the folder is named with the reason, not the file.
+[[noreturn]] void failFolder(int e, const QString &dir);
 
 using vx::Fd;
 
@@ -26,7 +29,8 @@ inline constexpr qint64 kMaxStoreBytes = qint64(16) << 20;
 // waits on them). Returns 0, or an errno, kNotRegular or kTooLarge.
 int readFile(const QByteArray &path, QByteArray &out, bool &exists);
 // Before a rewrite: a file the user may not write is error 70, and so is a
-// file with other hard links (a rename would leave them the old content).
+// file with other hard links (a rename would leave them the old content) and
+// a folder that takes no new file.
 // `name` is the store's path as the user knows it.
 void checkReplaceable(const QByteArray &path, const QString &name);
 // Raises the run-time error for what readFile returned.

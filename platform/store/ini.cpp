@@ -228,6 +228,12 @@ bool Doc::hasSections() const
     return std::any_of(lines.begin(), lines.end(), [](const Line &l) { return l.kind == Line::Header; });
 }
 
+bool Doc::hasSection(const QString &section) const
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Line &l) { return l.kind == Line::Header && sameName(l.name, section); });
+}
+
 void Doc::removeLines(const QList<qsizetype> &sortedIndexes)
 {
     if (sortedIndexes.isEmpty())

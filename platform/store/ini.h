@@ -46,6 +46,7 @@ struct Doc {
     QStringList sectionNames() const;
     QStringList keyNames(const QString &section) const;
     bool hasSections() const;
+    bool hasSection(const QString &section) const;
 
     // The changes a writer makes. Names compare case-insensitively; a new key
     // or section keeps the spelling given. The removals return false when there

@@ -3,11 +3,6 @@
 #include "platform/core/errors.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,88 +15,70 @@ namespace vx::store::detail {
 namespace {
 std::atomic<int> lockTimeoutMs{10000};
 
-// Waits for flock on fd until the deadline. Returns 0 with the lock held,
-// ETIMEDOUT when it expired (fd then belongs to a helper thread, which drops
-// it once the lock is finally granted), or an errno.
-int waitForLock(Fd &fd, std::chrono::steady_clock::time_point deadline)
+Fd openLockFile(const QString &lockPath)
 {
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
-        return 0;
-    if (errno != EWOULDBLOCK && errno != EINTR)
-        return errno;
-
-    // A blocking flock is woken by the kernel as soon as the holder lets go;
-    // polling would lose nearly every race against a busy writer.
-    struct Wait {
-        std::mutex m;
-        std::condition_variable cv;
-        int fd = -1;
-        bool done = false;
-        bool abandoned = false;
-        int error = 0;
-    };
-    auto w = std::make_shared<Wait>();
-    w->fd = fd.get();
-    try {
-        std::thread([w] {
-            int r;
-            do
-                r = ::flock(w->fd, LOCK_EX);
-            while (r != 0 && errno == EINTR);
-            const int e = r == 0 ? 0 : errno;
-            std::lock_guard g(w->m);
-            if (w->abandoned) {
-                ::close(w->fd);
-                return;
-            }
-            w->done = true;
-            w->error = e;
-            w->cv.notify_all();
-        }).detach();
-    } catch (const std::system_error &) {
-        return EAGAIN;
-    }
-    std::unique_lock g(w->m);
-    if (!w->cv.wait_until(g, deadline, [&] { return w->done; })) {
-        w->abandoned = true;
-        fd.release();
-        return ETIMEDOUT;
-    }
-    return w->error;
+    const QByteArray path = native(lockPath);
+    // NFS emulates flock with fcntl locks, which want a writable fd.
+    Fd fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+    if (fd.valid())
+        return Fd(fd.release());
+    const int first = errno;
+    if (first == EACCES)
+        fd.reset(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.valid())
+        return Fd(fd.release());
+    // With no lock file yet, the folder that cannot take one is the cause.
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 && errno == ENOENT)
+        failFolder(first, QString::fromUtf8(dirOf(path)));
+    failErrno(first, lockPath);
 }
 
+// The lock is ours only while the lock file is still the one at the path: one
+// removed and made again meanwhile excludes nobody.
+bool stillTheLockFile(const Fd &fd, const QByteArray &path)
+{
+    struct stat held, now;
+    return ::fstat(fd.get(), &held) == 0 && ::stat(path.constData(), &now) == 0 && held.st_dev == now.st_dev
+           && held.st_ino == now.st_ino;
+}
 } // namespace
 
 void setLockTimeout(int ms) { lockTimeoutMs = ms; }
+int lockTimeout() { return lockTimeoutMs; }
 
-Fd acquireLock(const QString &lockPath)
+Fd tryLock(const QString &lockPath, Clock::time_point deadline)
 {
     const QByteArray path = native(lockPath);
-    const auto deadline = std::chrono::steady_clock::now()
-                          + std::chrono::milliseconds(detail::lockTimeoutMs.load());
     for (;;) {
-        // NFS emulates flock with fcntl locks, which want a writable fd.
-        Fd fd(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-        const int first = errno;
-        if (!fd.valid() && first == EACCES)
-            fd.reset(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        // The first refusal is the cause: with no lock file yet in a read-only
-        // folder, the second open can only say the file is missing.
-        if (!fd.valid())
-            failErrno(first, lockPath);
-        const int e = waitForLock(fd, deadline);
-        if (e == ETIMEDOUT)
-            raise(err::PermissionDenied, lockPath + QStringLiteral("：他のプログラムが設定を使用中です。"));
-        if (e != 0)
-            failErrno(e, lockPath);
-        // If the lock file was removed and recreated meanwhile, our lock
-        // excludes nobody: start over on the current file.
-        struct stat held, now;
-        if (::fstat(fd.get(), &held) == 0 && ::stat(path.constData(), &now) == 0
-            && held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+        Fd fd = openLockFile(lockPath);
+        // Short waits only: a long one is a helper thread's (waitLock).
+        while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                failErrno(errno, lockPath);
+            if (Clock::now() >= deadline)
+                return Fd();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (stillTheLockFile(fd, path))
             return Fd(fd.release());
-        if (std::chrono::steady_clock::now() > deadline)
-            raise(err::PermissionDenied, lockPath + QStringLiteral(": lock file keeps changing"));
+        if (Clock::now() >= deadline)
+            return Fd();
+    }
+}
+
+Fd waitLock(const QString &lockPath)
+{
+    const QByteArray path = native(lockPath);
+    for (;;) {
+        Fd fd = openLockFile(lockPath);
+        // A blocking flock is woken by the kernel as soon as the holder lets
+        // go; polling would lose nearly every race against a busy writer.
+        while (::flock(fd.get(), LOCK_EX) != 0)
+            if (errno != EINTR)
+                failErrno(errno, lockPath);
+        if (stillTheLockFile(fd, path))
+            return Fd(fd.release());
     }
 }
 

@@ -1,13 +1,25 @@
 #pragma once
 // The cross-process lock every writer of the store holds: flock on a lock file
-// beside the store, waited for up to a time-out.
+// beside the store.
 #include "file.h"
+
+#include <chrono>
 
 namespace vx::store::detail {
 
-// How long a writer waits for another process's lock (10 s; tests shorten it).
+using Clock = std::chrono::steady_clock;
+
+// How long the end of the program waits for another process's lock (10 s;
+// tests shorten it).
 void setLockTimeout(int ms);
-// Takes the lock; raises when it cannot be had in time or the file cannot be made.
-Fd acquireLock(const QString &lockPath);
+int lockTimeout();
+
+// Takes the lock, trying until the deadline; an invalid Fd when another
+// process still holds it then. Raises when the lock file cannot be opened or
+// made, naming the folder when that is why.
+Fd tryLock(const QString &lockPath, Clock::time_point deadline);
+// Waits as long as the holder keeps it (for helper threads only). Raises as
+// tryLock does.
+Fd waitLock(const QString &lockPath);
 
 } // namespace vx::store::detail

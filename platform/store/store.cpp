@@ -3,10 +3,19 @@
 #include "file.h"
 #include "ini.h"
 #include "lock.h"
+#include "pending.h"
 
 #include "platform/core/errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
+
+#include <limits>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <cerrno>
 
@@ -18,6 +27,10 @@ namespace vx::store {
 using namespace detail;
 
 namespace {
+
+// The longest a change waits on the calling thread for another process's
+// lock; the window thread must answer within a tenth of a second.
+constexpr std::chrono::milliseconds kCallerWait{50};
 
 QString configDir()
 {
@@ -41,6 +54,7 @@ QString fileName(const QString &app)
 struct Store {
     QString dir;
     QString path;
+    QString lockPath() const { return path + QStringLiteral(".lock"); }
 };
 
 Store locate(const QString &app)
@@ -49,65 +63,241 @@ Store locate(const QString &app)
     return {dir, dir + QLatin1Char('/') + fileName(app)};
 }
 
-bool load(const QString &app, Doc &doc)
+struct Queue {
+    Store store;
+    QList<Change> changes;
+    bool helperWaits = false;
+    OwnRemovals own;
+};
+
+struct State {
+    // The queues, and the file read together with them. Writers of this
+    // process exclude each other as other processes do: each takes the lock
+    // on a descriptor of its own.
+    std::mutex data;
+    std::map<QString, Queue> queues; // by store path
+    std::function<void(const QString &)> onFailure;
+};
+
+// Never destroyed: a helper thread may still wait when the program returns.
+State &state()
 {
-    QByteArray data;
-    bool exists;
-    if (readFile(native(locate(app).path), data, exists) != 0)
-        return false;
-    doc = Doc::parse(data);
-    return true;
+    static State *s = new State;
+    return *s;
 }
 
-// Read, change and write back under the lock, so that a change merges with
-// whatever another process committed last and never revives what it removed.
-template <typename Change>
-void update(const QString &app, bool deleting, Change change)
+// The file, and the file with this process's waiting changes. Called with the
+// data lock held: a writer drops what it wrote from the queue only after the
+// rename, so the two are never read apart. Returns 0 or why it was not read.
+int readView(const Store &store, Doc &found, Doc &seen, bool *exists = nullptr)
+{
+    QByteArray raw;
+    bool there;
+    if (const int problem = readFile(native(store.path), raw, there))
+        return problem;
+    if (exists)
+        *exists = there;
+    found = Doc::parse(raw);
+    seen = found;
+    const auto it = state().queues.find(store.path);
+    if (it != state().queues.end())
+        applyChanges(seen, it->second.changes, found, it->second.own);
+    return 0;
+}
+
+bool view(const QString &app, Doc &seen)
+{
+    std::lock_guard g(state().data);
+    Doc found;
+    return readView(locate(app), found, seen) == 0;
+}
+
+// The first `count` changes were written (with `found` now `written`) or, with
+// no documents, cannot be written: either way they wait no more.
+void settle(const Store &store, qsizetype count, const Doc *found = nullptr, const Doc *written = nullptr)
+{
+    std::lock_guard g(state().data);
+    Queue &q = state().queues[store.path];
+    q.changes.remove(0, std::min(count, q.changes.size()));
+    if (found)
+        noteRemovals(q.own, *found, *written);
+    if (q.changes.isEmpty())
+        q.own = {};
+}
+
+// Writes the waiting changes, with the lock held.
+Outcome writeQueued(const Store &store)
+{
+    QList<Change> changes;
+    OwnRemovals own;
+    {
+        std::lock_guard g(state().data);
+        const Queue &q = state().queues[store.path];
+        changes = q.changes;
+        own = q.own;
+    }
+    if (changes.isEmpty())
+        return Outcome::Unchanged;
+    try {
+        const QByteArray path = native(store.path);
+        QByteArray old;
+        bool exists;
+        if (const int problem = readFile(path, old, exists))
+            failRead(problem, store.path);
+        const Doc found = Doc::parse(old);
+        Doc doc = found;
+        applyChanges(doc, changes, found, own);
+        const QByteArray next = doc.bytes();
+
+        removeStaleTemps(path);
+        Outcome outcome = Outcome::Unchanged;
+        if (next != old) {
+            // Replacing by rename would get round the file's protection and
+            // split its hard links, and needs a folder that takes a new file:
+            // each refuses before anything is written.
+            checkReplaceable(path, store.path);
+            struct stat st;
+            const bool link = ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+            // An emptied store goes, unless a link leads to it: the link stays.
+            if (next.isEmpty() && !link) {
+                if (::unlink(path.constData()) != 0 && errno != ENOENT)
+                    failErrno(errno, store.path);
+                syncDir(native(store.dir));
+            } else {
+                replaceFile(path, next);
+            }
+            outcome = Outcome::Written;
+        }
+        settle(store, changes.size(), &found, &doc);
+        return outcome;
+    } catch (...) {
+        settle(store, changes.size());
+        throw;
+    }
+}
+
+void tell(const QString &description)
+{
+    std::function<void(const QString &)> handler;
+    {
+        std::lock_guard g(state().data);
+        handler = state().onFailure;
+    }
+    if (!handler) {
+        qWarning("%s", qPrintable(description));
+        return;
+    }
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [handler, description] { handler(description); }, Qt::QueuedConnection);
+    else
+        handler(description);
+}
+
+// A helper thread waits for the lock and writes whatever waits then, again
+// while more arrived meanwhile.
+void helper(const Store store)
+{
+    State &s = state();
+    for (;;) {
+        try {
+            const Fd lock = waitLock(store.lockPath());
+            writeQueued(store);
+        } catch (const RuntimeError &e) {
+            // No lock to be had at all: nothing that waits can be written.
+            settle(store, std::numeric_limits<qsizetype>::max());
+            tell(e.description());
+        }
+        std::lock_guard g(s.data);
+        Queue &q = s.queues[store.path];
+        if (q.changes.isEmpty()) {
+            q.helperWaits = false;
+            return;
+        }
+    }
+}
+
+Outcome leaveToHelper(const Store &store)
+{
+    State &s = state();
+    {
+        std::lock_guard g(s.data);
+        Queue &q = s.queues[store.path];
+        if (q.helperWaits)
+            return Outcome::Pending;
+        q.helperWaits = true;
+    }
+    try {
+        std::thread(helper, store).detach();
+    } catch (const std::system_error &) {
+        // No thread to wait with: the next change or the end writes it.
+        std::lock_guard g(s.data);
+        s.queues[store.path].helperWaits = false;
+    }
+    return Outcome::Pending;
+}
+
+// Writes what waits, waiting for the lock until the deadline; past it the
+// helper thread takes over.
+Outcome writeBy(const Store &store, Clock::time_point deadline)
+{
+    Fd lock;
+    try {
+        makeDir(store.dir);
+        lock.reset(tryLock(store.lockPath(), deadline).release());
+    } catch (...) {
+        settle(store, std::numeric_limits<qsizetype>::max());
+        throw;
+    }
+    if (!lock.valid())
+        return leaveToHelper(store);
+    return writeQueued(store);
+}
+
+// Queues the change behind any that wait and, unless a helper thread already
+// waits for the lock, writes them now.
+Outcome submit(const QString &app, Change c)
 {
     if (app.isEmpty())
         failMissing(QStringLiteral("empty application name"));
     const Store store = locate(app);
-    const QByteArray path = native(store.path);
-
-    if (deleting) {
-        // Nothing to delete: leave the folder alone rather than create it.
-        struct stat st;
-        if (::stat(path.constData(), &st) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
-                failMissing(store.path);
-            failErrno(errno, store.path);
+    State &s = state();
+    {
+        std::lock_guard g(s.data);
+        Doc found, seen;
+        bool exists = false;
+        if (const int problem = readView(store, found, seen, &exists))
+            failRead(problem, store.path);
+        switch (c.kind) {
+        case Change::Set: {
+            const Line *l = seen.find(c.section, c.key);
+            if (l && l->value() == c.value)
+                return Outcome::Unchanged;
+            break;
         }
-    } else {
-        makeDir(store.dir);
+        case Change::RemoveKey:
+            if (!seen.find(c.section, c.key))
+                failMissing(c.section + QLatin1Char('/') + c.key);
+            break;
+        case Change::RemoveSection:
+            if (!seen.hasSection(c.section))
+                failMissing(c.section);
+            break;
+        case Change::Clear:
+            if (!seen.hasSections())
+                failMissing(app);
+            break;
+        }
+        c.sectionWasStored = found.hasSection(c.section);
+        c.storeHadSections = found.hasSections();
+        Queue &q = s.queues[store.path];
+        q.store = store;
+        q.changes.append(std::move(c));
+        if (q.helperWaits)
+            return Outcome::Pending;
     }
-
-    const Fd lock = acquireLock(store.path + QStringLiteral(".lock"));
-    QByteArray old;
-    bool exists;
-    if (const int problem = readFile(path, old, exists))
-        failRead(problem, store.path);
-    Doc doc = Doc::parse(old);
-    change(doc);
-    const QByteArray next = doc.bytes();
-
-    removeStaleTemps(path);
-    if (next == old)
-        return;
-    // Replacing by rename would get round the file's protection and split its
-    // hard links: both refuse before anything is written.
-    if (exists)
-        checkReplaceable(path, store.path);
-    struct stat st;
-    const bool link = ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
-    // An emptied store goes, unless a link leads to it: the link stays.
-    if (next.isEmpty() && !link) {
-        if (::unlink(path.constData()) != 0 && errno != ENOENT)
-            failErrno(errno, store.path);
-        syncDir(native(store.dir));
-        return;
-    }
-    replaceFile(path, next);
+    return writeBy(store, Clock::now() + kCallerWait);
 }
+
 } // namespace
 
 QString StorePath(const QString &app)
@@ -118,54 +308,86 @@ QString StorePath(const QString &app)
 QString GetSetting(const QString &app, const QString &section, const QString &key, const QString &def)
 {
     Doc doc;
-    if (!load(app, doc))
+    if (!view(app, doc))
         return def;
     const Line *e = doc.find(section, key);
     return e ? e->value() : def;
 }
 
-void SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
+Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
 {
     if (section.isEmpty() || key.isEmpty())
         failMissing(QStringLiteral("empty section or key name"));
-    update(app, false, [&](Doc &doc) { doc.set(section, key, value); });
+    return submit(app, {Change::Set, section, key, value});
 }
 
-void DeleteSetting(const QString &app, const QString &section, const QString &key)
+Outcome DeleteSetting(const QString &app, const QString &section, const QString &key)
 {
-    update(app, true, [&](Doc &doc) {
-        if (!doc.removeKey(section, key))
-            failMissing(section + QLatin1Char('/') + key);
-    });
+    return submit(app, {Change::RemoveKey, section, key, {}});
 }
 
-void DeleteSection(const QString &app, const QString &section)
+Outcome DeleteSection(const QString &app, const QString &section)
 {
-    update(app, true, [&](Doc &doc) {
-        if (!doc.removeSection(section))
-            failMissing(section);
-    });
+    return submit(app, {Change::RemoveSection, section, {}, {}});
 }
 
-void DeleteApplication(const QString &app)
+Outcome DeleteApplication(const QString &app)
 {
-    update(app, true, [&](Doc &doc) {
-        if (!doc.hasSections())
-            failMissing(app);
-        doc.clear();
-    });
+    return submit(app, {Change::Clear, {}, {}, {}});
 }
 
 QStringList Sections(const QString &app)
 {
     Doc doc;
-    return load(app, doc) ? doc.sectionNames() : QStringList();
+    return view(app, doc) ? doc.sectionNames() : QStringList();
 }
 
 QStringList Keys(const QString &app, const QString &section)
 {
     Doc doc;
-    return load(app, doc) ? doc.keyNames(section) : QStringList();
+    return view(app, doc) ? doc.keyNames(section) : QStringList();
+}
+
+bool HasPending()
+{
+    std::lock_guard g(state().data);
+    for (const auto &[path, q] : state().queues)
+        if (!q.changes.isEmpty())
+            return true;
+    return false;
+}
+
+bool FlushPending()
+{
+    State &s = state();
+    std::vector<Store> stores;
+    {
+        std::lock_guard g(s.data);
+        for (const auto &[path, q] : s.queues)
+            if (!q.changes.isEmpty())
+                stores.push_back(q.store);
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(lockTimeout());
+    bool ok = true;
+    for (const Store &store : stores) {
+        try {
+            const Fd lock = tryLock(store.lockPath(), deadline);
+            if (!lock.valid()) {
+                ok = false;
+                continue;
+            }
+            writeQueued(store);
+        } catch (const RuntimeError &) {
+            ok = false;
+        }
+    }
+    return ok && !HasPending();
+}
+
+void setDeferredFailureHandler(std::function<void(const QString &)> handler)
+{
+    std::lock_guard g(state().data);
+    state().onFailure = std::move(handler);
 }
 
 } // namespace vx::store

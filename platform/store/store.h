@@ -6,10 +6,27 @@
 // spelling written is kept. Safe for several processes at once: every change
 // is read-merge-write under a cross-process lock, written to a temporary file,
 // flushed and renamed over the store, so a crash leaves the old or the new file.
+//
+// A change never waits long for another process's lock: when the lock stays
+// taken for a moment, the change is kept in this process (its reads see it)
+// and a helper thread writes it, in order with every later change, as soon as
+// the lock is free. The end of the program writes what still waits
+// (FlushPending). A change made before another process deleted its section
+// (or the whole store) goes with that section, as if it had been written when
+// it was made; one made after the deletion stays.
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vx::store {
+
+// What became of a change.
+enum class Outcome {
+    Unchanged, // the store already held it
+    Written,
+    Pending, // another process holds the lock: written as soon as it lets go
+};
 
 // Value of app/section/key, or `def` when the key or section is missing or the
 // store cannot be read.
@@ -17,21 +34,21 @@ QString GetSetting(const QString &app, const QString &section, const QString &ke
                    const QString &def = QString());
 
 // Writes a value, creating the section. Throws vx::RuntimeError when the store
-// cannot be locked or written.
-void SaveSetting(const QString &app, const QString &section, const QString &key,
-                 const QString &value);
+// cannot be written at all (naming the file or folder and why); the change is
+// then dropped.
+Outcome SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value);
 
 // Deletes one key. Throws vx::RuntimeError (err::InvalidCall) when the key or
 // section does not exist, and on write failure.
-void DeleteSetting(const QString &app, const QString &section, const QString &key);
+Outcome DeleteSetting(const QString &app, const QString &section, const QString &key);
 
 // Deletes a whole section. Throws vx::RuntimeError (err::InvalidCall) when it
 // does not exist, and on write failure.
-void DeleteSection(const QString &app, const QString &section);
+Outcome DeleteSection(const QString &app, const QString &section);
 
 // Deletes every section of the application. Throws vx::RuntimeError
 // (err::InvalidCall) when the application has no settings, and on write failure.
-void DeleteApplication(const QString &app);
+Outcome DeleteApplication(const QString &app);
 
 // Section names and key names as stored (first spelling), for tools and tests.
 QStringList Sections(const QString &app);
@@ -39,5 +56,15 @@ QStringList Keys(const QString &app, const QString &section);
 
 // Path of the application's store file.
 QString StorePath(const QString &app);
+
+// Whether changes of this process still wait for another process's lock.
+bool HasPending();
+// Writes every change still waiting, each store waiting for its lock up to the
+// lock time-out (10 s). False when something could not be written.
+bool FlushPending();
+// Told on the window thread (the thread of the application object) when a
+// change that waited cannot be written once the lock is free; `description`
+// names the file or folder and why.
+void setDeferredFailureHandler(std::function<void(const QString &description)> handler);
 
 } // namespace vx::store

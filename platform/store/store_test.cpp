@@ -66,6 +66,9 @@ pid_t spawn(const std::function<void()> &fn)
         } catch (...) {
             status = 1;
         }
+        // As a program does at its end: what waited for the other's lock.
+        if (!FlushPending())
+            status = 1;
         _exit(status);
     }
     return pid;
@@ -355,26 +358,6 @@ TEST_F(StoreTest, UnwritableStoreThrowsNamingThePath)
     EXPECT_EQ(GetSetting(App, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")), QStringLiteral("def"));
     EXPECT_NE(errorOf([] { SaveSetting(App, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")); }), 0);
     EXPECT_TRUE(QFileInfo(StorePath(App)).isDir());
-}
-
-TEST_F(StoreTest, BusyLockTimesOutAndRecovers)
-{
-    SaveSetting(App, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("old"));
-    const int held = open(QFile::encodeName(StorePath(App) + QStringLiteral(".lock")).constData(), O_RDWR);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-
-    detail::setLockTimeout(200);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(errorOf([] { SaveSetting(App, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new")); }),
-              vx::err::PermissionDenied);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-    EXPECT_EQ(GetSetting(App, QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("old"));
-
-    close(held);
-    detail::setLockTimeout(5000);
-    SaveSetting(App, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
-    EXPECT_EQ(GetSetting(App, QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("new"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/sidename.h"
+#include "testing/capabilities.h"
 #include "testing/errors.h"
 #include "testing/files.h"
 
@@ -186,36 +187,28 @@ TEST_F(StoreFileTest, ANameTheFileSystemRefusesIsSaidInJapanese)
     EXPECT_FALSE(why.contains(QLatin1String(std::strerror(ENAMETOOLONG)))) << qPrintable(why);
 }
 
-TEST_F(StoreFileTest, ASaveInAReadOnlyFolderNamesThePermissionNotTheMissingLock)
+// A writable store in a folder that takes no new file cannot be replaced: the
+// folder is named with the reason, not the lock or temporary file it refused.
+TEST_F(StoreFileTest, ASaveInAReadOnlyFolderNamesTheFolderAndWhy)
 {
-    writeBytes(StorePath(App), "[S]\nk=v\n");
-    ASSERT_FALSE(QFile::exists(StorePath(App) + QStringLiteral(".lock")));
-    QFile::setPermissions(tmp_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                           QFile::ExeOther);
-    QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    QFile::setPermissions(StorePath(App), QFile::ReadOwner | QFile::ReadOther);
-    auto check = [] {
-        QString why;
-        const int number = errorOf([] { SaveSetting(App, S, K, QStringLiteral("w")); }, &why);
-        const bool ok = number == vx::err::PermissionDenied && why.contains(QStringLiteral(".lock")) &&
-                        !why.contains(vx::errorText(vx::err::FileNotFound));
-        if (!ok)
-            fprintf(stderr, "error %d: %s\n", number, qPrintable(why));
-        return ok && GetSetting(App, S, K) == QStringLiteral("v");
-    };
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(check());
+    if (vxtest::rerunWithoutCapabilities())
         return;
+    for (const bool lockThere : {false, true}) {
+        SCOPED_TRACE(lockThere ? "the lock file made before" : "no lock file yet");
+        QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeBytes(StorePath(App), "[S]\nk=v\n");
+        QFile::remove(StorePath(App) + QStringLiteral(".lock"));
+        if (lockThere)
+            writeBytes(StorePath(App) + QStringLiteral(".lock"), QByteArray());
+        QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner);
+        QString why;
+        EXPECT_EQ(errorOf([] { SaveSetting(App, S, K, QStringLiteral("w")); }, &why), vx::err::PermissionDenied);
+        EXPECT_TRUE(why.contains(config + QStringLiteral("：")) && why.contains(QStringLiteral("フォルダー")))
+            << qPrintable(why);
+        EXPECT_FALSE(why.contains(QStringLiteral(".lock")) || why.contains(QStringLiteral(".tmp."))) << qPrintable(why);
+        EXPECT_EQ(GetSetting(App, S, K), QStringLiteral("v"));
+        EXPECT_EQ(readBytes(StorePath(App)), QByteArray("[S]\nk=v\n"));
     }
-    // Permissions do not stop root: ask as somebody else.
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ::_exit(dropped && check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

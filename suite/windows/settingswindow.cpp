@@ -33,8 +33,12 @@ bool resetSection(const QString &section)
 {
     try {
         DeleteSection(section);
-    } catch (const vx::RuntimeError &) {
-        return false; // nothing stored since the last reset
+    } catch (const vx::RuntimeError &e) {
+        // Nothing stored since the last reset needs no word; a store that
+        // cannot be written does.
+        if (e.number() != vx::err::InvalidCall)
+            vx::MsgBox(e.description(), vx::vbExclamation);
+        return false;
     }
     vx::MsgBox(QStringLiteral("初期化はアプリケーションを再起動したときに適用されます"));
     return true;

@@ -26,7 +26,8 @@ void showStoredSkin(const QString &section, const QString &key, const QString &d
                     const std::function<void(const vx::Picture &)> &apply);
 
 // The reset button: deletes the tool's section and says when it takes effect.
-// False when there was nothing to delete (nothing is said then).
+// False when there was nothing to delete (nothing is said then) or the store
+// cannot be written (said, with why).
 bool resetSection(const QString &section);
 
 // A player's settings window: its line of introduction and the skin's preview

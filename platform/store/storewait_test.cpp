@@ -1,0 +1,217 @@
+// Another program holding the store's lock: changes wait in this process,
+// without holding the caller, and land in order once the lock is free.
+#include "platform/store/lock.h"
+#include "platform/store/store.h"
+
+#include "platform/core/errors.h"
+#include "testing/capabilities.h"
+#include "testing/errors.h"
+#include "testing/files.h"
+#include "testing/harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using vxtest::errorOf;
+using namespace vx::store;
+
+namespace {
+
+const QString App = QStringLiteral("Velmora 200X");
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+class StoreWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        oldXdg_ = qgetenv("XDG_CONFIG_HOME");
+        config_ = tmp_.path() + QStringLiteral("/config");
+        ASSERT_TRUE(QDir().mkpath(config_));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_));
+    }
+    void TearDown() override
+    {
+        QFile::setPermissions(config_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        release();
+        EXPECT_TRUE(vxtest::waitWithoutEvents([] { return !HasPending(); }, 30000));
+        setDeferredFailureHandler(nullptr);
+        detail::setLockTimeout(10000);
+        qputenv("XDG_CONFIG_HOME", oldXdg_);
+    }
+
+    // Takes the lock as another program would.
+    void hold()
+    {
+        held_ = ::open(QFile::encodeName(StorePath(App) + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(held_, 0);
+        ASSERT_EQ(::flock(held_, LOCK_EX), 0);
+    }
+    void release()
+    {
+        if (held_ >= 0)
+            ::close(held_);
+        held_ = -1;
+    }
+    static bool landed() { return vxtest::waitWithoutEvents([] { return !HasPending(); }, 30000); }
+    static QByteArray raw() { return vxtest::readBytes(StorePath(App)); }
+
+    QTemporaryDir tmp_;
+    QString config_;
+    QByteArray oldXdg_;
+    int held_ = -1;
+};
+
+TEST_F(StoreWaitTest, ChangesWaitForAHeldLockWithoutHoldingTheCallerAndLandInOrder)
+{
+    const QByteArray before("[S]\r\nk=old\r\ngone=1\r\n");
+    vxtest::writeBytes(StorePath(App), before);
+    hold();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SaveSetting(App, q("S"), q("k"), q("new")), Outcome::Pending);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(SaveSetting(App, q("S"), QStringLiteral("n%1").arg(i), QString::number(i)), Outcome::Pending);
+    EXPECT_EQ(SaveSetting(App, q("S"), q("k"), q("new")), Outcome::Unchanged);
+    EXPECT_EQ(DeleteSetting(App, q("S"), q("gone")), Outcome::Pending);
+    EXPECT_EQ(errorOf([] { DeleteSetting(App, q("S"), q("gone")); }), vx::err::InvalidCall);
+    EXPECT_EQ(SaveSetting(App, q("New"), q("a"), q("x")), Outcome::Pending);
+    EXPECT_EQ(DeleteSection(App, q("new")), Outcome::Pending);
+    EXPECT_EQ(SaveSetting(App, q("New"), q("b"), q("y")), Outcome::Pending);
+    // One short wait at the first change, none behind it: 45 waits of the
+    // first change's length would take seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+
+    // This process reads what it changed; the file holds none of it yet.
+    EXPECT_EQ(GetSetting(App, q("s"), q("K")), q("new"));
+    EXPECT_EQ(GetSetting(App, q("S"), q("gone"), q("-")), q("-"));
+    EXPECT_EQ(Keys(App, q("New")), QStringList{q("b")});
+    EXPECT_EQ(Sections(App), QStringList({q("S"), q("New")}));
+    EXPECT_EQ(raw(), before);
+    EXPECT_TRUE(HasPending());
+
+    release();
+    ASSERT_TRUE(landed());
+    QByteArray expected("[S]\r\nk=new\r\n");
+    for (int i = 0; i < 40; ++i)
+        expected += "n" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    expected += "\r\n[New]\r\nb=y\r\n";
+    EXPECT_EQ(raw(), expected);
+}
+
+TEST_F(StoreWaitTest, TheEndWritesWhatWaitsOnceTheLockIsFree)
+{
+    hold();
+    EXPECT_EQ(SaveSetting(App, q("S"), q("k"), q("v")), Outcome::Pending);
+    detail::setLockTimeout(100);
+    EXPECT_FALSE(FlushPending());
+    EXPECT_TRUE(HasPending());
+    EXPECT_FALSE(QFile::exists(StorePath(App)));
+
+    release();
+    detail::setLockTimeout(10000);
+    EXPECT_TRUE(FlushPending());
+    EXPECT_FALSE(HasPending());
+    EXPECT_EQ(raw(), QByteArray("[S]\nk=v\n"));
+}
+
+// What another program did while our changes waited counts in the order it
+// happened: a deletion made after a change takes the change with it (the
+// repair wizard resets a tool whose closing waited), one made before it does not.
+TEST_F(StoreWaitTest, ADeletionByAnotherProgramWinsOverChangesMadeBeforeIt)
+{
+    const auto save = [](const char *s, const char *k, const char *v) { SaveSetting(App, q(s), q(k), q(v)); };
+    const auto store = [](const char *text) { return [text] { vxtest::writeBytes(StorePath(App), text); }; };
+    const auto nothing = [] {};
+    struct Row {
+        const char *what;
+        const char *before;
+        std::function<void()> ours;
+        std::function<void()> other;
+        std::function<void()> oursAfter;
+        QByteArray after;
+    };
+    const Row rows[] = {
+        {"the section deleted after the change", "[A]\nk=1\n[B]\nk=1\n", [&] { save("A", "k", "2"); },
+         store("[B]\nk=1\n"), nothing, "[B]\nk=1\n"},
+        {"a change made after the deletion", "[A]\nk=1\n[B]\nk=1\n", [&] { save("B", "k", "2"); },
+         store("[B]\nk=1\n"), [&] { save("A", "k", "3"); }, "[B]\nk=2\n\n[A]\nk=3\n"},
+        {"the whole store deleted after the changes", "[A]\nk=1\n",
+         [&] {
+             save("A", "k", "2");
+             save("C", "n", "1");
+         },
+         [] { QFile::remove(StorePath(App)); }, nothing, ""},
+        {"another key of the section changed meanwhile", "[A]\nk=1\n", [&] { save("A", "k", "2"); },
+         store("[A]\nk=1\nx=9\n"), nothing, "[A]\nk=2\nx=9\n"},
+        {"our own deletion, then a new value", "[A]\nk=1\nj=1\n",
+         [&] {
+             DeleteSection(App, q("A"));
+             save("A", "k", "2");
+         },
+         store("[A]\nk=1\nj=1\n[O]\no=1\n"), nothing, "[O]\no=1\n\n[A]\nk=2\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        vxtest::writeBytes(StorePath(App), row.before);
+        hold();
+        row.ours();
+        row.other();
+        row.oursAfter();
+        release();
+        ASSERT_TRUE(landed());
+        EXPECT_EQ(raw(), row.after);
+    }
+}
+
+// A change that waited and then cannot be written is told once, naming what
+// refused and why, and is not kept.
+TEST_F(StoreWaitTest, AWaitedChangeThatCannotBeWrittenIsToldOnce)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    QStringList told;
+    setDeferredFailureHandler([&](const QString &why) { told << why; });
+    struct Row {
+        const char *what;
+        std::function<void()> protect;
+        QString named;
+        QString reason;
+    };
+    const QString file = StorePath(App);
+    const Row rows[] = {
+        {"a read-only file", [&] { QFile::setPermissions(file, QFile::ReadOwner); }, file, q("読み取り専用")},
+        {"a read-only folder",
+         [&] { QFile::setPermissions(config_, QFile::ReadOwner | QFile::ExeOwner); }, config_, q("フォルダー")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        told.clear();
+        QFile::setPermissions(config_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(file);
+        vxtest::writeBytes(file, "[S]\nk=v\n");
+        hold();
+        EXPECT_EQ(SaveSetting(App, q("S"), q("k"), q("w")), Outcome::Pending);
+        EXPECT_EQ(SaveSetting(App, q("S"), q("j"), q("w")), Outcome::Pending);
+        row.protect();
+        release();
+        ASSERT_TRUE(vxtest::waitUntil([&] { return !told.isEmpty() && !HasPending(); }));
+        ASSERT_EQ(told.size(), 1) << qPrintable(told.join(q(" | ")));
+        EXPECT_TRUE(told[0].contains(row.named + q("：")) && told[0].contains(row.reason)) << qPrintable(told[0]);
+        EXPECT_EQ(raw(), QByteArray("[S]\nk=v\n"));
+        EXPECT_EQ(GetSetting(App, q("S"), q("k")), q("v"));
+    }
+}
+
+} // namespace
