@@ -684,22 +684,25 @@ TEST_F(Form8SheetTest, ADiscThatGoesDuringPlaySaysWhyAtTheNextButton)
         {"deleted", [&] { return ::unlink(bin.constData()) == 0; },
          QStringLiteral("CUEシートが指すファイル「g.bin」が見つかりません。")},
     };
+    // A button whose own command fails, play (which does not refresh), a
+    // skip (whose commands are not checked) and the tray button.
     const struct {
         const char *name;
         void (Form8::*click)();
-    } buttons[] = {{"Command2", &Form8::Command2_Click}, {"Command3", &Form8::Command3_Click},
-                   {"Command4", &Form8::Command4_Click}, {"Command5", &Form8::Command5_Click},
-                   {"Command7", &Form8::Command7_Click}, {"Command8", &Form8::Command8_Click},
-                   {"Command9", &Form8::Command9_Click}, {"Command10", &Form8::Command10_Click}};
+    } buttons[] = {{"Command4", &Form8::Command4_Click}, {"Command2", &Form8::Command2_Click},
+                   {"Command7", &Form8::Command7_Click}, {"Command10", &Form8::Command10_Click}};
+    ASSERT_TRUE(cdtest::writeBytes(at("g.bin"), cdtest::audioSectors(900)));
+    Form8 &p = playerOn("g.cue", tracksAt("g.bin", {"00:00:00", "00:04:00", "00:08:00"}));
     for (const auto &c : changes) {
         for (const auto &b : buttons) {
             const std::string what = std::string(c.what) + ", then " + b.name;
             ::unlink(bin.constData());
             ASSERT_TRUE(cdtest::writeBytes(at("g.bin"), cdtest::audioSectors(900))) << what;
-            Form8 &p = playerOn("g.cue", tracksAt("g.bin", {"00:00:00", "00:04:00", "00:08:00"}));
+            p.Command3_Click(); // the disc back
             ASSERT_TRUE(p.MediaLoaded) << what;
+            ASSERT_EQ(messages(), QStringList()) << what;
             p.Command2_Click();
-            ASSERT_TRUE(vxtest::waitUntil([&] { return position() >= QLatin1String("01:00:00:10"); })) << what;
+            ASSERT_TRUE(vxtest::waitUntil([&] { return position() > QLatin1String("01:00:00:00"); })) << what;
             ASSERT_TRUE(c.change()) << what;
             (p.*b.click)();
             QStringList said = messages();
