@@ -55,6 +55,7 @@ Form5::Form5() : vx::Form(QStringLiteral("Form5"))
 
     Label1.Move(120, 120, 7560, 255);
     List1.setToolTipText(QStringLiteral("現在登録されているアプリケーションの一覧です"));
+    List1.setAccessibleName(QStringLiteral("登録したアプリケーション"));
     AppAdd.setToolTipText(QStringLiteral("新しく一覧に追加します"));
     AppDel.setToolTipText(QStringLiteral("選択されているのを一覧から削除します"));
     Command1.setToolTipText(QStringLiteral("リストのフォントを変更します"));

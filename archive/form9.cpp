@@ -121,6 +121,7 @@ void Form9::layoutPanes()
     Combo3.setAccessibleName(Label1_7.Caption());
     Combo2.setAccessibleName(Label1_8.Caption());
     Combo1.setAccessibleName(Label19.Caption());
+    SSTab1.setAccessibleName(QStringLiteral("圧縮形式"));
 }
 
 void Form9::wireHandlers()

@@ -36,6 +36,8 @@ Form27::Form27() : vx::Form(QStringLiteral("Form27"))
     for (const QString &e : palette::emoticons())
         Combo2.AddItem(e);
     Combo2.setText(QStringLiteral("顔文字ヘルパー"));
+    Combo1.setAccessibleName(QStringLiteral("HTMLタグ"));
+    Combo2.setAccessibleName(QStringLiteral("顔文字"));
     Command5.setToolTipText(QStringLiteral("選択した顔文字をScrivoltに挿入"));
     Command4.setToolTipText(QStringLiteral("選択した顔文字をクリップボードにコピー"));
     Command2.setToolTipText(QStringLiteral("最終更新日をScrivoltに挿入"));

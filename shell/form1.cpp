@@ -71,6 +71,7 @@ Form1::Form1() : vx::Form(QStringLiteral("Form1"))
     Command11.setToolTipText(QStringLiteral("ウインドウをキャプチャします"));
     Picture7.setToolTipText(QStringLiteral("HTMLHelp Rondix(ヘルプを表示）"));
     Picture12.setToolTipText(QStringLiteral("終了します"));
+    Text1.setAccessibleName(QStringLiteral("メモ"));
 
     vx::bindEvents(*this);
 }

@@ -23,6 +23,7 @@ Form30::Form30() : vx::Form(QStringLiteral("Form30"))
     Picture1.setPicture(shell::icons::grip());
     for (const shell::ToolRow &row : shell::tools())
         Combo1.AddItem(row.listText);
+    Combo1.setAccessibleName(QStringLiteral("起動するツール"));
 
     vx::bindEvents(*this);
 }

@@ -51,6 +51,9 @@ Form10::Form10() : vx::Form(QStringLiteral("Form10"))
     Text2.setText(QStringLiteral("/bin/sh"));
     Text2.setAccessibleName(QStringLiteral("ファイルの場所"));
     txtFilename.setAccessibleName(QStringLiteral("検索ファイル名"));
+    SSTab1.setAccessibleName(QStringLiteral("情報の種類"));
+    List1.setAccessibleName(QStringLiteral("実行中のプログラム"));
+    List2.setAccessibleName(QStringLiteral("検索結果"));
     // The search starts where the folder list is, on its drive.
     Drive1.setDrive(vx::driveOfPath(Dir1.Path()));
 

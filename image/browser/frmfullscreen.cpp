@@ -31,7 +31,7 @@ frmFullScreen::frmFullScreen() : vx::Form(QStringLiteral("frmFullScreen"))
     setBorderless(true);
     setBackColor(0);
     Picture1.setFocusPolicy(Qt::StrongFocus);
-    Picture1.setAccessibleName(QStringLiteral("Picture1"));
+    Picture1.setAccessibleName(QStringLiteral("画像"));
     Picture1.installEventFilter(this);
     client()->installEventFilter(this);
     installEventFilter(this);

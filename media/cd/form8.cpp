@@ -67,6 +67,7 @@ Form8::Form8() : vx::Form(QStringLiteral("Form8"))
     timeWindow.setAccessibleName(QStringLiteral("再生位置"));
     totalplay.setAccessibleDescription(QStringLiteral("トラック数と全体の時間"));
     tracktime.setAccessibleDescription(QStringLiteral("トラックの時間"));
+    Label4.setAccessibleDescription(QStringLiteral("画像の番号と数（クリックで一覧を更新）"));
 
     vx::bindEvents(*this);
 }

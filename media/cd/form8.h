@@ -93,9 +93,16 @@ private:
     void applySettings();
     // A status query sent directly: the reply up to its first NUL, at most `size` characters.
     QString query(const QString &command, int size = 30);
+    // The text of a device error in a plain box, unless the button's last
+    // command has just shown it.
+    void sayWhy(int error);
+    // The track table and the displays emptied.
+    void unloadDisc();
     void skip(qint32 deltaMs);
     // Before a button that plays or moves: a disc other than the loaded one
     // (a sheet edited) is loaded first.
     void followDisc();
     void positionCommand(int target);
+    // Set while CDの開閉 opens the tray: the disc it takes out goes quietly.
+    bool openingTray_ = false;
 };

@@ -22,6 +22,16 @@ QString twoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// A reply as the window reads it: up to its first NUL, at most `size` characters.
+QString replyText(QString reply, int size)
+{
+    const qsizetype nul = reply.indexOf(QChar(0));
+    if (nul >= 0)
+        reply.truncate(nul);
+    reply.truncate(size);
+    return reply;
+}
+
 } // namespace
 
 void Form8::SendCdCommand(const QString &command, bool showError, bool &ok)
@@ -38,11 +48,27 @@ QString Form8::query(const QString &command, int size)
 {
     QString reply;
     vx::mciSendString(command, reply);
-    const qsizetype nul = reply.indexOf(QChar(0));
-    if (nul >= 0)
-        reply.truncate(nul);
-    reply.truncate(size);
-    return reply;
+    return replyText(reply, size);
+}
+
+void Form8::sayWhy(int error)
+{
+    if (error == 0 || error == MciErrorCode)
+        return;
+    MciErrorCode = error;
+    MciErrorText = vx::mciGetErrorString(error);
+    vx::MsgBox(MciErrorText);
+}
+
+void Form8::unloadDisc()
+{
+    MediaLoaded = false;
+    Playing = false;
+    TrackLengths.clear();
+    CurrentTrack = CurrentMinute = CurrentSecond = 0;
+    totalplay.setCaption(QString());
+    tracktime.setCaption(QString());
+    timeWindow.setText(QString());
 }
 
 void Form8::RefreshCdStatus()
@@ -50,41 +76,43 @@ void Form8::RefreshCdStatus()
     if (!DeviceOpen)
         return;
     bool ok = false;
-    StatusReply = query(QStringLiteral("status cd media present"));
+    QString reply;
+    const int asked = vx::mciSendString(QStringLiteral("status cd media present"), reply);
+    StatusReply = replyText(reply, 30);
     const QString present = StatusReply.trimmed();
-    // A reply that is neither answer tells nothing: everything stays.
     if (present.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        // Why there is no disc (the drive empty, or what an image has wrong)
+        // is said at the button that finds it, unless the button opened the
+        // tray itself. The buttons stay on to say it again, as at load.
+        if (!openingTray_)
+            sayWhy(vx::mciSendString(QStringLiteral("status cd number of tracks wait")));
         if (!MediaLoaded)
             return;
-        for (vx::CommandButton *b : {&Command2, &Command4, &Command7, &Command5, &Command9, &Command8, &Command3})
-            b->setEnabled(false);
-        MediaLoaded = false;
-        Playing = false;
-        totalplay.setCaption(QString());
-        tracktime.setCaption(QString());
-        timeWindow.setText(QString());
+        if (openingTray_)
+            for (vx::CommandButton *b : {&Command2, &Command4, &Command7, &Command5, &Command9, &Command8, &Command3})
+                b->setEnabled(false);
+        unloadDisc();
         return;
     }
-    if (present.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0)
+    // A reply that is neither answer tells nothing: everything stays, and a
+    // drive that could not be asked says why.
+    if (present.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0) {
+        sayWhy(asked);
         return;
+    }
     // Another disc than the loaded one (no empty drive seen between them) is
     // loaded afresh; an identity not told changes nothing.
     const QString identity = query(QStringLiteral("info cd identity")).trimmed();
-    if (MediaLoaded && !identity.isEmpty() && identity != DiscIdentity) {
-        MediaLoaded = false;
-        TrackLengths.clear();
-        CurrentTrack = CurrentMinute = CurrentSecond = 0;
-        totalplay.setCaption(QString());
-        tracktime.setCaption(QString());
-        timeWindow.setText(QString());
-    }
+    if (MediaLoaded && !identity.isEmpty() && identity != DiscIdentity)
+        unloadDisc();
     if (!MediaLoaded) {
         DiscIdentity = identity;
         StatusReply = query(QStringLiteral("status cd number of tracks wait"));
-        // Empty, not a number or no tracks: as a one-track disc, nothing loaded.
-        NumTracks = qint16(std::clamp(number(StatusReply.left(2)).value_or(1), 0, 99));
+        // Empty, not a number or no tracks: nothing loaded. One track is a
+        // disc like any other.
+        NumTracks = qint16(std::clamp(number(StatusReply.left(2)).value_or(0), 0, 99));
         Command10.setEnabled(true);
-        if (NumTracks <= 1)
+        if (NumTracks < 1)
             return;
         StatusReply = query(QStringLiteral("status cd length wait"));
         totalplay.setCaption(QStringLiteral("Tracks: %1  Total time: %2").arg(NumTracks).arg(StatusReply));
@@ -133,7 +161,10 @@ void Form8::Command10_Click()
     // The one button opens and closes the tray.
     const bool open = query(QStringLiteral("status cd mode")).trimmed().startsWith(QLatin1String("open"));
     SendCdCommand(open ? QStringLiteral("set cd door closed") : QStringLiteral("set cd door open"), true, ok);
+    // A disc taken out through this button goes without a word.
+    openingTray_ = ok && !open;
     RefreshCdStatus();
+    openingTray_ = false;
 }
 
 void Form8::Command2_Click()

@@ -166,9 +166,10 @@ TEST_F(Form8Test, SkipsMoveFiveSecondsAndAlwaysSetTmsfBack)
     EXPECT_TRUE(p.Playing);
 }
 
-// Fake drive: no disc, one track, a disc of 0 tracks and garbage counts load
-// nothing; the refresh never disables the tray button.
-TEST_F(Form8Test, NoDiscOneTrackAndGarbageCountsLoadNothing)
+// Fake drive: no disc and track counts that are no number or no track load
+// nothing; a disc of one track loads like any other; the refresh never
+// disables the tray button.
+TEST_F(Form8Test, NoDiscAndGarbageCountsLoadNothingAndOneTrackLoads)
 {
     Form8 &p = player();
     p.Command3_Click();
@@ -176,30 +177,49 @@ TEST_F(Form8Test, NoDiscOneTrackAndGarbageCountsLoadNothing)
     EXPECT_TRUE(p.Command10.isEnabled());
     EXPECT_TRUE(p.Command2.isEnabled()) << "no disc was loaded: the buttons stay";
     EXPECT_EQ(messages(), QStringList{mciGetErrorString(mci::NoDisc)} + QStringList{mciGetErrorString(mci::NoDisc)})
-        << "stop and seek on an empty drive";
+        << "stop and seek on an empty drive; the refresh does not repeat it";
+    vxtest::dialogs().messages.clear();
+    // A button whose own commands do not fail says it at its refresh.
+    p.Command7_Click();
+    EXPECT_EQ(messages(), QStringList{mciGetErrorString(mci::NoDisc)});
     vxtest::dialogs().messages.clear();
 
     disc->insertAudio(1, 3);
-    log->take();
-    p.Command4_Click();
-    EXPECT_EQ(log->take(), (QStringList{QStringLiteral("pause cd"), QStringLiteral("status cd media present"),
-                                        identity(), QStringLiteral("status cd number of tracks wait")}));
-    EXPECT_EQ(p.NumTracks, 1);
-    EXPECT_FALSE(p.MediaLoaded);
-    EXPECT_TRUE(p.timeWindow.Text().isEmpty());
-
     for (const char *count : {"", "x7", "0", "-3"}) {
         log->replies[QStringLiteral("status cd number of tracks wait")] = QString::fromUtf8(count);
         p.Command4_Click();
         EXPECT_FALSE(p.MediaLoaded) << count;
-        EXPECT_LE(p.NumTracks, 1) << count;
+        EXPECT_EQ(p.NumTracks, 0) << count;
+        EXPECT_TRUE(p.timeWindow.Text().isEmpty()) << count;
     }
-    // Media present that is neither answer: nothing changes.
     log->replies.clear();
+    log->take();
+    p.Command4_Click();
+    EXPECT_EQ(log->take(), (QStringList{QStringLiteral("pause cd"), QStringLiteral("status cd media present"),
+                                        identity(), QStringLiteral("status cd number of tracks wait"),
+                                        QStringLiteral("status cd length wait")}
+                            << lengthsOf(1) << QStringLiteral("seek cd to 1") << QStringLiteral("status cd position")
+                            << QStringLiteral("status cd mode")));
+    EXPECT_TRUE(p.MediaLoaded);
+    EXPECT_EQ(p.NumTracks, 1);
+    EXPECT_EQ(p.totalplay.Caption(), QStringLiteral("Tracks: 1  Total time: 00:03:00"));
+    EXPECT_EQ(p.tracktime.Caption(), QStringLiteral("Track time: 00:03:00"));
+    EXPECT_EQ(p.timeWindow.Text(), QStringLiteral("[01] 00:00"));
+    EXPECT_TRUE(messages().isEmpty());
+
+    // Media present that is neither answer: nothing changes.
     log->replies[QStringLiteral("status cd media present")] = QStringLiteral("???");
     log->take();
     p.Command4_Click();
     EXPECT_EQ(log->take(), (QStringList{QStringLiteral("pause cd"), QStringLiteral("status cd media present")}));
+    EXPECT_TRUE(p.MediaLoaded);
+    EXPECT_TRUE(messages().isEmpty());
+    // A drive that does not answer says so; the disc stays.
+    log->replies.clear();
+    log->errors[QStringLiteral("status cd media present")] = mci::Timeout;
+    p.Command7_Click();
+    EXPECT_EQ(messages(), QStringList{mciGetErrorString(mci::Timeout)});
+    EXPECT_TRUE(p.MediaLoaded);
 }
 
 // Fake drive: the tray button opens and closes; the empty drive unloads the
@@ -527,6 +547,34 @@ TEST_F(Form8SheetTest, TheBinTheSheetNamesPlaysWhateverItsName)
     EXPECT_EQ(messages(), (QStringList{why, why})) << "stop and seek each say it";
 }
 
+// A sheet of one track is a disc: its track and time show, and play, pause,
+// stop and the track buttons work on it.
+TEST_F(Form8SheetTest, AOneTrackSheetShowsItsTrackAndPlays)
+{
+    ASSERT_TRUE(cdtest::writeBytes(at("one.bin"), cdtest::audioSectors(900)));
+    Form8 &p = playerOn("one.cue", tracksAt("one.bin", {"00:00:00"}));
+    ASSERT_TRUE(p.MediaLoaded);
+    EXPECT_EQ(p.totalplay.Caption(), QStringLiteral("Tracks: 1  Total time: 00:12:00"));
+    EXPECT_EQ(p.tracktime.Caption(), QStringLiteral("Track time: 00:12:00"));
+    EXPECT_EQ(p.timeWindow.Text(), QStringLiteral("[01] 00:00"));
+    for (CommandButton *b : p.discButtons())
+        EXPECT_TRUE(b->isEnabled()) << b->Name().toStdString();
+    p.Command2_Click();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return position() >= QLatin1String("01:00:01:00"); }));
+    p.Command4_Click();
+    EXPECT_FALSE(p.Playing);
+    EXPECT_EQ(p.timeWindow.Text(), QStringLiteral("[01] ") + position().mid(3, 5)) << "where it paused";
+    EXPECT_NE(p.timeWindow.Text(), QStringLiteral("[01] 00:00"));
+    p.Command2_Click();
+    p.Command3_Click();
+    EXPECT_FALSE(p.Playing);
+    EXPECT_EQ(p.timeWindow.Text(), QStringLiteral("[01] 00:00")) << "stop goes back to the start of the track";
+    p.Command9_Click(); // next on the only track: its start
+    p.Command8_Click(); // previous at its start: the last track, itself
+    EXPECT_EQ(p.timeWindow.Text(), QStringLiteral("[01] 00:00"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(Form8SheetTest, TimesAndSkipsNeverPassTheData)
 {
     ASSERT_TRUE(cdtest::writeBytes(at("short.bin"), cdtest::audioSectors(900)));
@@ -568,8 +616,8 @@ TEST_F(Form8SheetTest, AnEditedSheetIsAnotherDiscAtTheNextButton)
     } cases[] = {
         {"three tracks to two, then stop", tracksAt("e.bin", {"00:00:00", "00:06:00"}), &Form8::Command3_Click, 2,
          "Tracks: 2  Total time: 00:12:00", "[01] 00:00", 1, "[02] 00:00"},
-        // One track is no table: the place within the old one goes with it.
-        {"three tracks to one, then stop", tracksAt("e.bin", {"00:00:00"}), &Form8::Command3_Click, 1, "", "", 0, ""},
+        {"three tracks to one, then stop", tracksAt("e.bin", {"00:00:00"}), &Form8::Command3_Click, 1,
+         "Tracks: 1  Total time: 00:12:00", "[01] 00:00", 1, "[01] 00:00"},
         {"three tracks to two, then pause", tracksAt("e.bin", {"00:00:00", "00:06:00"}), &Form8::Command4_Click, 2,
          "Tracks: 2  Total time: 00:12:00", "[01] 00:00", 1, "[02] 00:00"},
         {"three tracks to five, then next",
@@ -601,13 +649,75 @@ TEST_F(Form8SheetTest, AnEditedSheetIsAnotherDiscAtTheNextButton)
         (p.*c.button)();
         EXPECT_EQ(messages(), QStringList()) << c.what;
         EXPECT_EQ(p.NumTracks, c.tracks) << c.what;
-        EXPECT_EQ(p.TrackLengths.size(), c.tracks > 1 ? c.tracks : 0) << c.what;
+        EXPECT_EQ(p.TrackLengths.size(), c.tracks) << c.what;
         EXPECT_EQ(p.totalplay.Caption(), QString::fromUtf8(c.total)) << c.what;
         EXPECT_EQ(p.timeWindow.Text(), QString::fromUtf8(c.shows)) << c.what;
         for (int i = 0; i < c.nexts; ++i)
             p.Command9_Click();
         EXPECT_EQ(p.timeWindow.Text(), QString::fromUtf8(c.lands)) << c.what;
         EXPECT_EQ(messages(), QStringList()) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A disc that goes while it plays (its BIN cut, put in place of a FIFO or a
+// link to /dev/zero, or deleted) says why at the button that finds it gone,
+// whichever button; the next button says it again, as at load.
+TEST_F(Form8SheetTest, ADiscThatGoesDuringPlaySaysWhyAtTheNextButton)
+{
+    const QByteArray bin = QFile::encodeName(at("g.bin"));
+    const QString notRegular = QStringLiteral("CUEシートが指す「g.bin」はふつうのファイルではないため、読めません。");
+    const struct {
+        const char *what;
+        std::function<bool()> change;
+        QString why;
+    } changes[] = {
+        {"cut to nothing", [&] { return ::truncate(bin.constData(), 0) == 0; },
+         QStringLiteral("CUEシート「g.cue」のトラックはどれも、ファイルのデータの終わりより後から始まっています。")},
+        {"a FIFO in its place", [&] { return ::unlink(bin.constData()) == 0 && ::mkfifo(bin.constData(), 0600) == 0; },
+         notRegular},
+        {"a link to /dev/zero in its place",
+         [&] { return ::unlink(bin.constData()) == 0 && ::symlink("/dev/zero", bin.constData()) == 0; }, notRegular},
+        {"deleted", [&] { return ::unlink(bin.constData()) == 0; },
+         QStringLiteral("CUEシートが指すファイル「g.bin」が見つかりません。")},
+    };
+    // A button whose own command fails, play (which does not refresh), a
+    // skip (whose commands are not checked) and the tray button.
+    const struct {
+        const char *name;
+        void (Form8::*click)();
+    } buttons[] = {{"Command4", &Form8::Command4_Click}, {"Command2", &Form8::Command2_Click},
+                   {"Command7", &Form8::Command7_Click}, {"Command10", &Form8::Command10_Click}};
+    ASSERT_TRUE(cdtest::writeBytes(at("g.bin"), cdtest::audioSectors(900)));
+    Form8 &p = playerOn("g.cue", tracksAt("g.bin", {"00:00:00", "00:04:00", "00:08:00"}));
+    for (const auto &c : changes) {
+        for (const auto &b : buttons) {
+            const std::string what = std::string(c.what) + ", then " + b.name;
+            ::unlink(bin.constData());
+            ASSERT_TRUE(cdtest::writeBytes(at("g.bin"), cdtest::audioSectors(900))) << what;
+            p.Command3_Click(); // the disc back
+            ASSERT_TRUE(p.MediaLoaded) << what;
+            ASSERT_EQ(messages(), QStringList()) << what;
+            p.Command2_Click();
+            ASSERT_TRUE(vxtest::waitUntil([&] { return position() > QLatin1String("01:00:00:00"); })) << what;
+            ASSERT_TRUE(c.change()) << what;
+            (p.*b.click)();
+            QStringList said = messages();
+            said.removeAll(mciGetErrorString(mci::NoDoor));
+            EXPECT_FALSE(said.isEmpty()) << what;
+            EXPECT_EQ(said.count(c.why), said.size()) << what << ": " << said.join(QLatin1Char('|')).toStdString();
+            vxtest::dialogs().messages.clear();
+            EXPECT_TRUE(p.Command4.isEnabled()) << what;
+            p.Command4_Click();
+            EXPECT_EQ(messages(), QStringList{c.why}) << what << ": the next button says it again";
+            EXPECT_FALSE(p.MediaLoaded) << what;
+            EXPECT_TRUE(p.totalplay.Caption().isEmpty()) << what;
+            EXPECT_TRUE(p.timeWindow.Text().isEmpty()) << what;
+            vxtest::dialogs().messages.clear();
+        }
     }
 }
 

@@ -87,6 +87,14 @@ Form3::Form3() : vx::Form(QStringLiteral("Form3")), random_(std::random_device{}
     Command10.setEnabled(suite::players::joined(suite::players::Player::Second));
     Command2.setEnabled(suite::players::joined(suite::players::Player::Third));
     ProgressBar1.setScrolling(keys::ProgressKindDefault);
+    // The second chooser holds the picture beside the list; the two position
+    // labels read as what they show, or as what they are while empty.
+    ProgressBar1.setAccessibleName(QStringLiteral("再生位置"));
+    Drive2.setAccessibleName(QStringLiteral("画像のドライブ"));
+    Dir2.setAccessibleName(QStringLiteral("画像のフォルダ"));
+    File2.setAccessibleName(QStringLiteral("画像ファイル"));
+    Label2.setAccessibleDescription(QStringLiteral("ファイルの番号と数（クリックで一覧を更新）"));
+    Label4.setAccessibleDescription(QStringLiteral("画像の番号と数（クリックで一覧を更新）"));
     // The narrow volume box shows its number edge to edge, as it did on its first platform.
     if (auto *edit = qobject_cast<QLineEdit *>(Text1.editor())) {
         edit->setFrame(false);

@@ -108,6 +108,7 @@ Form20::Form20() : vx::Form(QStringLiteral("Form20")), random_(std::random_devic
     Command8.setToolTipText(QStringLiteral("ファイルの詳細がわかります"));
     Text2.setAccessibleName(QStringLiteral("ファイル情報"));
     Text1.setAccessibleName(QStringLiteral("ボリューム"));
+    Label2.setAccessibleDescription(QStringLiteral("ファイルの番号と数（クリックで一覧を更新）"));
     Command7.setEnabled(false);
     Command9.setEnabled(false);
     // Without the third player its switch stays off.

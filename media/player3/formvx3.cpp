@@ -40,6 +40,7 @@ FormVX3::FormVX3() : vx::Form(QStringLiteral("FormVX3"))
     Text2.setText(QStringLiteral("http://"));
     Text2.setAccessibleName(QStringLiteral("アドレス"));
     Text1.setAccessibleName(QStringLiteral("ボリューム"));
+    Label2.setAccessibleDescription(QStringLiteral("ファイルの番号と数（クリックで一覧を更新）"));
     Command2.setToolTipText(QStringLiteral("Multimedia Rondix Ⅱを起動します"));
     Command3.setToolTipText(QStringLiteral("Multimedia Rondixを起動します"));
     Command5.setToolTipText(QStringLiteral("Minivox RP for Multimedia Rondix Ⅲを起動します"));

@@ -298,3 +298,92 @@ TEST_F(Accessibility, DriveFolderFileListsAndMenusAnswerToo)
     EXPECT_EQ(Dir1.Path(), tmp.path() + QStringLiteral("/sub"));
     EXPECT_EQ(dirs, 1);
 }
+
+namespace {
+
+// A window as designers lay one out: captions before their fields, a field
+// in a frame, a field after another field, the file chooser, a picture
+// button and a position label.
+class Design : public Form {
+public:
+    Design() : Form(QStringLiteral("Design")) { setClientSize(9000, 6000); }
+    Label Label1{this, QStringLiteral("Label1"), QStringLiteral("縦の長さ")};
+    TextBox Text1{this, QStringLiteral("Text1")};
+    Label Label2{this, QStringLiteral("Label2"), QStringLiteral("■切替速度")};
+    ScrollBar HScroll1{this, QStringLiteral("HScroll1"), Qt::Horizontal};
+    TextBox Text2{this, QStringLiteral("Text2")};
+    Label Label3{this, QStringLiteral("Label3"), QStringLiteral("倍率")};
+    ComboBox Combo1{this, QStringLiteral("Combo1"), 2};
+    ListBox List1{this, QStringLiteral("List1")};
+    TextBox Text3{this, QStringLiteral("Text3"), true};
+    Frame Frame1{this, QStringLiteral("Frame1"), QStringLiteral("保存先")};
+    TextBox Text4{this, QStringLiteral("Text4"), false, &Frame1};
+    ComboBox Combo2{this, QStringLiteral("Combo2"), 0};
+    DriveListBox Drive1{this, QStringLiteral("Drive1")};
+    DirListBox Dir1{this, QStringLiteral("Dir1")};
+    FileListBox File1{this, QStringLiteral("File1")};
+    FileListBox File2{this, QStringLiteral("File2")};
+    CommandButton Command1{this, QStringLiteral("Command1")};
+    Label Label4{this, QStringLiteral("Label4")};
+};
+
+} // namespace
+
+// Each focusable control is read by a name from the design: the label just
+// before it (past a slider that goes with it, never past another field),
+// the frame around it, what the file chooser's lists hold, a picture
+// button's tooltip, an empty label's description; a name the window gives
+// wins, and a text box's or combo box's name reaches the editor that takes
+// the focus.
+TEST_F(Accessibility, ControlsAreNamedFromTheWindowsDesign)
+{
+    Design &d = instance<Design>();
+    d.Text1.setToolTipText(QStringLiteral("ピクセル単位"));
+    d.Combo1.AddItem(QStringLiteral("1.0"));
+    d.Combo1.setListIndex(0);
+    d.Combo2.setAccessibleName(QStringLiteral("倍速"));
+    d.File2.setAccessibleName(QStringLiteral("画像ファイル"));
+    d.Command1.setToolTipText(QStringLiteral("終了します"));
+    d.Label4.Click = [] {};
+    d.Label4.setAccessibleDescription(QStringLiteral("画像の番号と数"));
+    d.Show();
+    const struct {
+        const char *what;
+        QWidget *read; // where assistive technology reads it
+        const char *name;
+    } rows[] = {
+        {"text box after its label", d.Text1.editor(), "縦の長さ"},
+        {"text box after its label and slider", d.Text2.editor(), "■切替速度"},
+        {"combo box after its label", &d.Combo1, "倍率"},
+        {"list after a field: no label of its own", &d.List1, ""},
+        {"text box after a field", d.Text3.editor(), ""},
+        {"text box in a frame", d.Text4.editor(), "保存先"},
+        {"combo box named by the window", &d.Combo2, "倍速"},
+        {"its typing box", d.Combo2.lineEdit(), "倍速"},
+        {"drive list", &d.Drive1, "ドライブ"},
+        {"folder list", &d.Dir1, "フォルダ"},
+        {"file list", &d.File1, "ファイル"},
+        {"file list named by the window", &d.File2, "画像ファイル"},
+        {"button without a caption", &d.Command1, "終了します"},
+        {"empty label with a click", &d.Label4, "画像の番号と数"},
+    };
+    for (const auto &r : rows) {
+        QAccessibleInterface *i = a11y(r.read);
+        ASSERT_NE(i, nullptr) << r.what;
+        EXPECT_EQ(i->text(QAccessible::Name).toStdString(), r.name) << r.what;
+    }
+    EXPECT_EQ(a11y(d.Text1.editor())->text(QAccessible::Description), QStringLiteral("ピクセル単位"));
+    EXPECT_EQ(a11y(&d.Combo1)->text(QAccessible::Value), QStringLiteral("1.0")) << "the entry is its value";
+    EXPECT_EQ(a11y(&d.Drive1)->role(), QAccessible::ComboBox);
+
+    // The design as it is when the window shows again: a new caption is
+    // read, and a name the window gives after all wins.
+    d.Label1.setCaption(QStringLiteral("高さ"));
+    d.Text4.setAccessibleName(QStringLiteral("保存するフォルダ"));
+    d.Label4.setCaption(QStringLiteral("3/12"));
+    d.Hide();
+    d.Show();
+    EXPECT_EQ(a11y(d.Text1.editor())->text(QAccessible::Name), QStringLiteral("高さ"));
+    EXPECT_EQ(a11y(d.Text4.editor())->text(QAccessible::Name), QStringLiteral("保存するフォルダ"));
+    EXPECT_EQ(a11y(&d.Label4)->text(QAccessible::Name), QStringLiteral("3/12")) << "what it shows";
+}

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accessnames.h"
 #include "colors.h"
 #include "menu.h"
 #include "nativetitle.h"
@@ -295,6 +296,7 @@ void Form::setCaption(const QString &c)
 void Form::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    nameControls(this);
     if (asked_ && pos() == placed_)
         keepWithinReach(true);
     applyEmptyDesktopTitle(this);

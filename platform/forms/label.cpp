@@ -19,11 +19,16 @@ public:
     Label *label() const { return static_cast<Label *>(widget()); }
     // The shown text, whatever name was set: a fixed name would hide a
     // changing value.
+    // Showing nothing, it is read by its name, else by its tooltip or what
+    // its description says it shows.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && (!label()->text().isEmpty() || label()->accessibleName().isEmpty()))
-            return label()->text();
-        return QAccessibleWidget::text(t);
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        for (const QString &s : {label()->text(), label()->accessibleName(), label()->toolTip()})
+            if (!s.isEmpty())
+                return s;
+        return label()->accessibleDescription();
     }
     QStringList actionNames() const override
     {

@@ -8,7 +8,6 @@ namespace vx {
 StyledProgressBar::StyledProgressBar(Form *form, const QString &name, QWidget *container)
     : ProgressBar(form, name, container)
 {
-    setAccessibleName(name);
 }
 
 void StyledProgressBar::setScrolling(int style)

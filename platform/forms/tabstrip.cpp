@@ -17,7 +17,6 @@ TabControl::TabControl(Form *form, const QString &name, const QStringList &capti
         page->setAccessibleName(c);
         addTab(page, c);
     }
-    setAccessibleName(name);
     // The tab row takes the keyboard focus like any control; Ctrl+Tab and the
     // arrow keys move between pages.
     tabBar()->setFocusPolicy(Qt::StrongFocus);

@@ -9,6 +9,9 @@ class QPlainTextEdit;
 
 namespace vx {
 
+// Assistive technology reads it at the editor inside, which takes the focus:
+// the box's name and description (else its tooltip) go there when the
+// window shows (accessnames.h).
 class TextBox : public Control<QWidget> {
     Q_OBJECT
 public:

@@ -111,7 +111,6 @@ VirtualListBox::VirtualListBox(Form *form, const QString &name, QWidget *contain
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setItemDelegate(new ExtentDelegate(&extent_, this));
-    setAccessibleName(name);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!settingIndex_)
             fire(Click);

@@ -1,0 +1,24 @@
+#pragma once
+// Names that assistive technology reads, from the window's design: a field
+// (text box, combo box, list) is named by the label placed just before it,
+// else by the frame around it; a button or clickable label that shows no
+// text by its tooltip; the drive, folder and file lists by what they hold.
+// A name a window gives a control itself always wins.
+#include <QString>
+
+class QWidget;
+
+namespace vx {
+
+// The caption of the label declared just before `control` in its container,
+// else the caption of the frame that holds it ("" when neither).
+QString designLabel(const QWidget *control);
+// Gives `target` `name` (or `description`) unless a name was set on it in
+// another way.
+void setDefaultAccessibleName(QWidget *target, const QString &name);
+void setDefaultAccessibleDescription(QWidget *target, const QString &description);
+// Names every control of `window` that has no name of its own; run when it
+// shows, so that what the design says at that moment counts.
+void nameControls(QWidget *window);
+
+} // namespace vx
