@@ -19,6 +19,7 @@
 #include <iostream>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -481,8 +482,22 @@ TEST(SaveUserFile, AKilledSaveLeavesAWholeVersionThatLaterSavesKeepAndThatCanBeP
         EXPECT_EQ(readBytes(l.file), c.file);
         std::vector<vx::KeptCopy> copies = vx::keptCopiesOf(l.file);
         ASSERT_EQ(copies.size(), c.copy ? 1u : 0u);
+        const QStringList names = c.place == Place::HardLinked ? QStringList{"doc.txt", "twin.txt"} : QStringList{"doc.txt"};
         if (!c.copy) {
+            // What is not whole goes at a save by a later run of the program.
             seal(false);
+            const QStringList left = filesIn(l.folder) + cache.entries();
+            EXPECT_EQ(left.size(), names.size() + 1) << left.join(' ').toStdString();
+            const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            for (const QString &f : filesIn(l.folder))
+                ::utimes(QFile::encodeName(l.folder + '/' + f).constData(), hourAgo);
+            for (const QString &f : cache.entries())
+                ::utimes(QFile::encodeName(vx::keptCopiesFolder() + '/' + f).constData(), hourAgo);
+            seal(true);
+            EXPECT_TRUE(vx::saveUserFile(l.file, "later").ok());
+            seal(false);
+            EXPECT_EQ(filesIn(l.folder), names);
+            EXPECT_EQ(cache.entries(), QStringList());
             continue;
         }
         EXPECT_EQ(readBytes(copies[0].path), old);
@@ -506,7 +521,6 @@ TEST(SaveUserFile, AKilledSaveLeavesAWholeVersionThatLaterSavesKeepAndThatCanBeP
         EXPECT_EQ(readBytes(l.file), old);
         EXPECT_TRUE(vx::keptCopiesOf(l.file).empty());
         EXPECT_EQ(cache.entries(), QStringList());
-        const QStringList names = c.place == Place::HardLinked ? QStringList{"doc.txt", "twin.txt"} : QStringList{"doc.txt"};
         EXPECT_EQ(filesIn(l.folder), names);
     }
 }
