@@ -274,6 +274,7 @@ CopyKeeper::Made CopyKeeper::make(const QString &target, qint64 size, qint64 cac
     QByteArray folder = base + '/' + entryPrefix(native) + "XXXXXX";
     if (!::mkdtemp(folder.data()))
         return Made::NoPlace;
+    syncFolder(base);
     entry_ = folder;
     const auto fail = [this] {
         const int err = errno;
