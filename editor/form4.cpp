@@ -113,10 +113,14 @@ Form4::Form4() : vx::Form(QStringLiteral("Form4"))
     CommonDialog7.FileName = QStringLiteral("noname.txt");
     layoutControls();
     vx::bindEvents(*this);
-    // Every edit of the text marks the document, not only typed characters.
+    // Every change of the document marks it, not only typed characters:
+    // formats too, and a change made in read mode (replace, formats) shows
+    // when edit mode comes back.
     RichTextBox1.Edited = [this] {
         if (Caption() == kEditCaption)
             setCaption(kModifiedCaption);
+        else if (Caption() == kReadCaption)
+            markedInRead_ = true;
     };
 }
 

@@ -15,6 +15,8 @@
 #include <QClipboard>
 #include <QPrinter>
 
+#include <functional>
+
 using namespace vx;
 using editor::kEditCaption;
 using editor::kModifiedCaption;
@@ -133,6 +135,59 @@ TEST_F(EditorCommandsTest, AlignmentWrapFontAndColours)
     EXPECT_NE(r.SelFontSize(), 14);
     EXPECT_EQ(r.SelColor(), 0);
     EXPECT_EQ(r.BackColor(), rgb(0, 255, 0));
+}
+
+// Every change of the document's formatting marks it, so that the question
+// before another file replaces it applies, and Yes saves the change. What
+// belongs to the window (paper colour, wrapping) or to the caret alone, and
+// a cancelled dialog, mark nothing.
+TEST_F(EditorCommandsTest, EveryFormattingChangeMarksTheDocument)
+{
+    Form4 &e = editorAt();
+    RichTextBox &r = e.RichTextBox1;
+    const QByteArray rich = read(path("c.rtf"));
+    FontChoice mincho;
+    mincho.name = QStringLiteral("IPAMincho");
+    mincho.size = 14;
+    mincho.italic = true;
+    auto &dialogs = vxtest::dialogs();
+    struct Case {
+        const char *what;
+        std::function<void()> command;
+        const char *written; // what the saved file then holds; nullptr: no mark
+    };
+    const Case cases[] = {
+        {"centre", [&] { e.Command15_Click(); }, "\\qc"},
+        {"right", [&] { e.Command160_Click(); }, "\\qr"},
+        {"font", [&] { dialogs.fonts.push_back(mincho), e.IDMFontSize.click(); }, "\\i"},
+        {"font colour", [&] { dialogs.colors.push_back(255), e.Command9_Click(); }, "\\red255"},
+        {"stored settings", [&] { e.IDMRE.click(); }, "\\fs18"},
+        {"in read mode", [&] { e.Command3_Click(), e.Command15_Click(), e.Command3_Click(); }, "\\qc"},
+        // Undone, the document reads as the file did: saved as the file's own bytes.
+        {"undone", [&] { e.Command15_Click(), r.setSelStart(0), e.Command13_Click(); }, "\\ansicpg932{\\fonttbl"},
+        {"paper colour", [&] { dialogs.colors.push_back(255), e.Command7_Click(); }, nullptr},
+        {"wrapping", [&] { e.Command24_Click(); }, nullptr},
+        {"cancelled font", [&] { dialogs.fonts.push_back(std::nullopt), e.Command4_Click(); }, nullptr},
+        {"the caret's colour", [&] { r.setSelLength(0), dialogs.colors.push_back(255), e.Command9_Click(); }, nullptr},
+    };
+    for (const Case &c : cases) {
+        write("c.rtf", rich);
+        e.File1.setListIndex(2);
+        ASSERT_EQ(e.File1.FileName(), QStringLiteral("c.rtf"));
+        e.Command19_Click();
+        c.command();
+        EXPECT_EQ(e.Caption(), c.written ? kModifiedCaption : kEditCaption) << c.what;
+        dialogs.messages.clear();
+        if (c.written)
+            dialogs.answers.push_back(vbYes);
+        e.File1.setListIndex(0);
+        const QStringList asked{editor::kAskSave, QStringLiteral("保存されました(^o^)")};
+        EXPECT_EQ(dialogs.messageTexts(), c.written ? asked : QStringList()) << c.what;
+        if (c.written)
+            EXPECT_TRUE(read(path("c.rtf")).contains(c.written)) << c.what;
+        else
+            EXPECT_EQ(read(path("c.rtf")), rich) << c.what;
+    }
 }
 
 TEST_F(EditorCommandsTest, PrintsTheSelectionOrEverythingAndCancelPrintsNothing)

@@ -135,21 +135,25 @@ bool Form4::writePlain(const QString &path)
     const QString text = RichTextBox1.PlainText();
     vx::text::TextFormat format = RichTextBox1.textFormat();
     vx::text::TextFormat written;
-    QString unwritable;
-    auto bytes = vx::text::encodePlain(text, format, &written, &unwritable);
+    vx::text::Unwritable why;
+    auto bytes = vx::text::encodePlain(text, format, &written, &why);
     if (!bytes) {
         // One file, one encoding: the whole file changes encoding, or nothing is written.
-        const QString why = vx::text::unwritableMessage(unwritable, format);
+        const QString reason = vx::text::unwritableMessage(why, format);
+        if (why.character.isEmpty()) {
+            vx::MsgBox(QStringLiteral("保存できませんでした。\n%1\n%2").arg(path, reason), vx::vbExclamation);
+            return false;
+        }
         const auto utf8 = vx::text::asUtf8(format);
         if (!utf8) {
             vx::MsgBox(QStringLiteral("保存できませんでした。\n%1\n%2\nこのファイルには文字として読めないバイトがあるため、"
                                       "UTF-8 に変えて保存することもできません。")
-                           .arg(path, why),
+                           .arg(path, reason),
                        vx::vbExclamation);
             return false;
         }
         if (vx::MsgBox(QStringLiteral("%1\nファイル全体を %2 から UTF-8 に変えて保存しますか?\n%3")
-                           .arg(why, vx::text::encodingName(format), path),
+                           .arg(reason, vx::text::encodingName(format), path),
                        vx::vbYesNo | vx::vbQuestion) != vx::vbYes)
             return false;
         bytes = vx::text::encodePlain(text, *utf8, &written);

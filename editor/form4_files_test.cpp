@@ -116,40 +116,69 @@ TEST_F(EditorFilesTest, TheSaveGoesWhereTheShownTextCameFrom)
     EXPECT_EQ(read(path("a.txt")), QByteArray("alpha\nsecond line\n"));
 }
 
-TEST_F(EditorFilesTest, Utf16AndOtherBytesAreReadAndWrittenInTheirEncoding)
+// Each file is read in its own encoding, its bytes that read as nothing kept
+// where they stand; a save writes what was typed in that encoding beside
+// them, every other byte as it was, and refuses a kept byte that would join
+// what was typed into another character.
+TEST_F(EditorFilesTest, EachFileIsWrittenInItsOwnEncodingAroundTheBytesItKept)
 {
     Form4 &e = editorAt();
     const QByteArray le("\xFF\xFE\xE6\x30\xCB\x30\xB3\x30\xFC\x30\xC9\x30\r\x00\n\x00", 16); // "ユニコード"
-    write("b_unicode.txt", le);
-    const QByteArray be("\xFE\xFF\x30\xE6\x30\xCB\x00\n", 8);
-    write("be.txt", be);
     const QByteArray latin1("caf\xE9 cr\xE8me br\xFBl\xE9" "e\nna\xEFve\n");
-    write("latin1.txt", latin1);
-
-    select(e, QStringLiteral("a.txt"));
-    select(e, QStringLiteral("b_unicode.txt"));
-    EXPECT_EQ(e.RichTextBox1.Text(), QStringLiteral("ユニコード\n"));
-    // Saved unedited: the same bytes, each in its encoding.
-    for (const char *name : {"b_unicode.txt", "be.txt", "latin1.txt"}) {
-        select(e, QString::fromUtf8(name));
+    const QByteArray japanese = QStringLiteral("日本語のテキスト").toUtf8();
+    const QByteArray lone("\xFF\xFE\xC6\x30\xB9\x30\xC8\x30\x00\xD8x\x00\r\x00\n\x00", 16); // "テスト", a lone surrogate
+    const QByteArray odd("\xFE\xFF\x30\xC6\x30\xB9\x30\xC8\x41", 9);                          // "テスト", an odd byte
+    const QString joins = QStringLiteral("1 行目の文字として読めないバイト (E4) が隣の文字とつながり、開き直すと別の文字に"
+                                         "なってしまいます。そのバイトを消すか、間に空白などを入れてから保存してください。");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString shown; // how the text begins
+        int at;        // where the typed text goes
+        QString typed; // "" saves unedited
+        std::optional<QByteArray> after; // nullopt: refused, the file as it was
+    };
+    const Case cases[] = {
+        {"le.txt", le, QStringLiteral("ユニコード\n"), 0, {}, le},
+        {"le-typed.txt", le, QStringLiteral("ユ"), 0, QStringLiteral("新"), QByteArray("\xFF\xFE\xB0\x65", 4) + le.mid(2)},
+        {"be.txt", QByteArray("\xFE\xFF\x30\xE6\x30\xCB\x00\n", 8), QStringLiteral("ユニ\n"), 0, {},
+         QByteArray("\xFE\xFF\x30\xE6\x30\xCB\x00\n", 8)},
+        {"latin1.txt", latin1, QStringLiteral("caf"), 0, {}, latin1},
+        {"latin1-typed.txt", latin1, QStringLiteral("caf"), 0, QStringLiteral("x"), "x" + latin1},
+        {"utf8-stray.txt", japanese + "\xFF\n", QStringLiteral("日本語"), 0, QStringLiteral("あ"),
+         "\xE3\x81\x82" + japanese + "\xFF\n"},
+        {"utf8-cut.txt", japanese + "\xE3\x81", QStringLiteral("日本語"), 3, QStringLiteral("あ"),
+         QStringLiteral("日本語あのテキスト").toUtf8() + "\xE3\x81"},
+        {"utf16-lone.txt", lone, QStringLiteral("テスト"), 0, QStringLiteral("あ"),
+         QByteArray("\xFF\xFE\x42\x30", 4) + lone.mid(2)},
+        {"utf16-odd.txt", odd, QStringLiteral("テスト"), 0, QStringLiteral("あ"),
+         QByteArray("\xFE\xFF\x30\x42", 4) + odd.mid(2)},
+        {"three-marks.txt", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "abc\n", QString(QChar(0xFEFF)) + QChar(0xFEFF), 0,
+         {}, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "abc\n")},
+        {"utf16-marks.txt", QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), QString(QChar(0xFEFF)) + QLatin1Char('a'), 0, {},
+         QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6)},
+        {"sjis-apart.txt", "\x93\xFA\xE4", QStringLiteral("日"), 2, QStringLiteral(" "), QByteArray("\x93\xFA\xE4 ")},
+        {"sjis-joins.txt", "\x93\xFA\xE4", QStringLiteral("日"), 2, QStringLiteral("x"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        write(c.name, c.bytes);
+        if (e.hasUnsavedChanges())
+            vxtest::dialogs().answers.push_back(vbNo);
+        select(e, name);
+        EXPECT_TRUE(e.RichTextBox1.Text().startsWith(c.shown)) << c.name;
+        if (!c.typed.isEmpty()) {
+            e.RichTextBox1.setSelStart(c.at);
+            type(e, c.typed);
+        }
         vxtest::dialogs().messages.clear();
         e.Command18_Click();
-        EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{kSaved}) << name;
+        const QString said =
+            c.after ? kSaved : QStringLiteral("保存できませんでした。\n") + path(c.name) + QLatin1Char('\n') + joins;
+        EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{said}) << c.name;
+        EXPECT_EQ(read(path(c.name)).toHex(' '), c.after.value_or(c.bytes).toHex(' ')) << c.name;
+        EXPECT_EQ(e.Caption(), c.after ? kEditCaption : kModifiedCaption) << c.name;
     }
-    EXPECT_EQ(read(path("b_unicode.txt")), le);
-    EXPECT_EQ(read(path("be.txt")), be);
-    EXPECT_EQ(read(path("latin1.txt")), latin1);
-
-    // Edited: the edit in the file's encoding, every other byte as it was.
-    e.RichTextBox1.setSelStart(0);
-    type(e, QStringLiteral("x"));
-    e.Command18_Click();
-    EXPECT_EQ(read(path("latin1.txt")), "x" + latin1);
-    select(e, QStringLiteral("b_unicode.txt"));
-    e.RichTextBox1.setSelStart(0);
-    type(e, QStringLiteral("新"));
-    e.Command18_Click();
-    EXPECT_EQ(read(path("b_unicode.txt")), QByteArray("\xFF\xFE\xB0\x65", 4) + le.mid(2));
 }
 
 TEST_F(EditorFilesTest, EveryEditMarksTheDocumentAndClosingAsks)
@@ -166,15 +195,7 @@ TEST_F(EditorFilesTest, EveryEditMarksTheDocumentAndClosingAsks)
     };
     ASSERT_TRUE(unmarked());
 
-    // Formatting is no edit of the text.
-    r.setSelStart(0);
-    r.setSelLength(3);
-    e.Command15_Click();
-    vxtest::dialogs().colors.push_back(255);
-    e.Command9_Click();
-    e.IDMRE.click();
-    EXPECT_EQ(e.Caption(), kEditCaption);
-    // Nor is a new document.
+    // A new document is no edit.
     e.Command8_Click();
     EXPECT_EQ(e.Caption(), kEditCaption);
     r.setText(QStringLiteral("one two three"));

@@ -253,8 +253,8 @@ TEST_F(EditorTest, CloseStoresTheTenKeysAndAsksOnlyWithUnsavedChanges)
     instance<Form27>().Show();
     instance<Form38>().Show();
     instance<Form37>().Show();
+    // The caret's format (no selection) is no change of the document.
     e.RichTextBox1.setSelStart(0);
-    e.RichTextBox1.setSelLength(3);
     e.RichTextBox1.setSelBold(true);
     e.RichTextBox1.setSelFontSize(10.5);
     e.RichTextBox1.setSelColor(255);

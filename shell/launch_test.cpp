@@ -334,7 +334,9 @@ TEST_F(LaunchTest, EndingAsksEveryToolThatHoldsUnsavedWork)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(2000, 'a'));
     }
-    t.CurrentFile = song;
+    vxtest::dialogs().files = {QStringList{song}};
+    t.Open.click();
+    t.VersionCombo.setListIndex(ID3Module::KindV1);
     t.TitleText.setText(QStringLiteral("tagged"));
     e.setCaption(editor::kModifiedCaption);
     const QString ask = QStringLiteral("変更を保存しますか?");

@@ -224,7 +224,8 @@ QTextCharFormat RichTextBox::formatAtStart() const
 
 void RichTextBox::merge(const QTextCharFormat &f)
 {
-    const QScopedValueRollback quiet(quiet_, true);
+    // A selection's new format is a change of the document (Edited); the
+    // caret's alone is not until text is typed with it.
     mergeCurrentCharFormat(f);
 }
 
@@ -242,7 +243,6 @@ int RichTextBox::SelAlignment() const
 
 void RichTextBox::setSelAlignment(int a)
 {
-    const QScopedValueRollback quiet(quiet_, true);
     setAlignment(a == 2 ? Qt::AlignHCenter : a == 1 ? Qt::AlignRight : Qt::AlignLeft);
 }
 

@@ -114,9 +114,11 @@ public:
     // (1..26) and committed input, before the text changes.
     std::function<void(int keyAscii)> KeyPress;
     std::function<void()> Change;
-    // After the text itself changed by any means (keys, paste, cut, drops,
-    // undo and redo, the text members); not after LoadFile, setText or a
-    // format set through the members above.
+    // After the document changed by any means (keys, paste, cut, drops, undo
+    // and redo, the text members, the format of text or paragraphs set
+    // through the members above, read-only or not); not after LoadFile,
+    // setText, a format given to the caret alone, or the control's own font,
+    // colours and margin.
     std::function<void()> Edited;
 
 protected:

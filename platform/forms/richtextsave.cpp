@@ -85,10 +85,10 @@ void RichTextBox::SaveFile(const QString &path, int type)
         return;
     }
     text::TextFormat written;
-    QString unwritable;
-    const auto bytes = text::encodePlain(PlainText(), format_, &written, &unwritable);
+    text::Unwritable why;
+    const auto bytes = text::encodePlain(PlainText(), format_, &written, &why);
     if (!bytes)
-        throw RuntimeError(err::InvalidCall, text::unwritableMessage(unwritable, format_));
+        throw RuntimeError(err::InvalidCall, text::unwritableMessage(why, format_));
     text::writeDocument(path, *bytes);
     format_ = written;
 }

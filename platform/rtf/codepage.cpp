@@ -2,10 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,42 +185,53 @@ const std::vector<char16_t> &cp932Table()
     return table;
 }
 
-} // namespace
+QChar keptByte(unsigned char b) { return QChar(char16_t(kRawByteBase + b)); }
 
-QString decodeCp932Keeping(const QByteArray &bytes, bool *raw)
+QString cp932Keeping(QByteArrayView bytes, bool *raw, ReadCounts &counts)
 {
     const std::vector<char16_t> &t = cp932Table();
     QString out;
     out.resize(bytes.size());
     QChar *o = out.data();
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     bool any = false;
+    bool inKept = false;
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (isLeadByte(b, 932)) {
             const char16_t c = i + 1 < n ? t[size_t(b << 8 | p[i + 1])] : kNone;
             if (c == kTwin) {
                 // A character of its own: both bytes kept together.
-                *o++ = QChar(char16_t(kRawByteBase + b));
-                *o++ = QChar(char16_t(kRawByteBase + p[i + 1]));
+                *o++ = keptByte(b);
+                *o++ = keptByte(p[i + 1]);
                 any = true;
+                inKept = false;
+                ++counts.wide;
                 i += 2;
                 continue;
             }
             if (c != kNone) {
                 *o++ = QChar(c);
+                inKept = false;
+                ++counts.wide;
                 i += 2;
                 continue;
             }
         } else if (const char16_t c = t[b]; c != kNone && c != kTwin) {
             *o++ = QChar(c);
+            inKept = false;
+            if (b >= 0x80)
+                ++counts.wide;
             ++i;
             continue;
         }
         // Kept as it is; the byte after a lead byte is read on its own.
-        *o++ = QChar(char16_t(kRawByteBase + b));
+        *o++ = keptByte(b);
         any = true;
+        if (!inKept)
+            ++counts.kept;
+        inKept = true;
         ++i;
     }
     out.truncate(o - out.constData());
@@ -227,19 +240,314 @@ QString decodeCp932Keeping(const QByteArray &bytes, bool *raw)
     return out;
 }
 
-std::optional<QByteArray> encodeCp932Keeping(const QString &text, qsizetype *bad)
+bool isRawCode(char32_t c) { return c >= kRawByteBase && c <= char32_t(kRawByteBase) + 0xFF; }
+
+// The length of the well-formed UTF-8 sequence `lead` starts and the range
+// of the byte after it; length 0 when no sequence starts with it.
+struct Utf8Lead {
+    int length;
+    unsigned char lo, hi;
+};
+
+Utf8Lead utf8Lead(unsigned char b)
 {
-    Converter c("CP932", "UTF-16LE");
-    if (!c.ok())
+    if (b >= 0xC2 && b <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (b == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (b == 0xED)
+        return {3, 0x80, 0x9F}; // not a surrogate
+    if (b >= 0xE1 && b <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (b == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (b == 0xF4)
+        return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+// Walks UTF-8: `ascii(from, to)` for each stretch of ASCII, `whole(c, from,
+// to)` for each well-formed sequence beyond it, `broken(from, to)` for each
+// stretch that is not one (as far as it went well-formed).
+template <typename Ascii, typename Whole, typename Broken>
+void walkUtf8(QByteArrayView bytes, Ascii ascii, Whole whole, Broken broken)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype from = i;
+        // ASCII eight bytes at a time.
+        for (quint64 w; i + 8 <= n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ULL)
+                break;
+        }
+        while (i < n && p[i] < 0x80)
+            ++i;
+        if (i > from)
+            ascii(from, i);
+        if (i == n)
+            break;
+        const Utf8Lead lead = utf8Lead(p[i]);
+        qsizetype end = i + 1;
+        if (lead.length > 0 && end < n && p[end] >= lead.lo && p[end] <= lead.hi) {
+            ++end;
+            while (end < i + lead.length && end < n && p[end] >= 0x80 && p[end] <= 0xBF)
+                ++end;
+        }
+        if (end - i == lead.length) {
+            char32_t c = p[i] & (0xFF >> (lead.length + 1));
+            for (qsizetype k = i + 1; k < end; ++k)
+                c = c << 6 | (p[k] & 0x3F);
+            whole(c, i, end);
+        } else {
+            broken(i, end);
+        }
+        i = end;
+    }
+}
+
+} // namespace
+
+QString utf8Keeping(QByteArrayView bytes)
+{
+    // No sequence gives more UTF-16 units than it has bytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto keep = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            *o++ = keptByte(p[k]);
+    };
+    walkUtf8(
+        bytes,
+        [&](qsizetype from, qsizetype to) {
+            for (qsizetype k = from; k < to; ++k)
+                *o++ = QChar(char16_t(p[k]));
+        },
+        [&](char32_t c, qsizetype from, qsizetype to) {
+            if (isRawCode(c)) {
+                keep(from, to);
+            } else if (QChar::requiresSurrogates(c)) {
+                *o++ = QChar(QChar::highSurrogate(c));
+                *o++ = QChar(QChar::lowSurrogate(c));
+            } else {
+                *o++ = QChar(char16_t(c));
+            }
+        },
+        keep);
+    out.truncate(o - out.constData());
+    return out;
+}
+
+namespace {
+
+// UTF-16 with each lone surrogate and an odd last byte kept as bytes, and,
+// with `keepPrivate`, the units that stand for kept bytes as well.
+QString utf16Keeping(QByteArrayView bytes, bool littleEndian, bool keepPrivate, ReadCounts &counts)
+{
+    const qsizetype n = bytes.size();
+    // A unit kept as bytes takes two characters, at most one per byte.
+    QString out(n, Qt::Uninitialized);
+    QChar *o = out.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto unit = [&](qsizetype i) {
+        return char16_t(littleEndian ? p[i] | p[i + 1] << 8 : p[i] << 8 | p[i + 1]);
+    };
+    for (qsizetype i = 0; i + 1 < n; i += 2) {
+        const char16_t u = unit(i);
+        if (QChar::isHighSurrogate(u) && i + 3 < n && QChar::isLowSurrogate(unit(i + 2))) {
+            *o++ = QChar(u);
+            *o++ = QChar(unit(i + 2));
+            ++counts.wide;
+            i += 2;
+            continue;
+        }
+        const bool lone = QChar::isSurrogate(u);
+        if (!lone && !(keepPrivate && isRawCode(u))) {
+            *o++ = QChar(u);
+            if (u >= 0x80)
+                ++counts.wide;
+            continue;
+        }
+        if (lone)
+            ++counts.kept;
+        *o++ = keptByte(p[i]);
+        *o++ = keptByte(p[i + 1]);
+    }
+    if (n % 2 != 0) {
+        *o++ = keptByte(p[n - 1]);
+        ++counts.kept;
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+// decodeKeeping; `always` reads private characters as kept bytes even when
+// no byte had to be kept (reading back what encodeText wrote).
+QString keeping(QByteArrayView bytes, int cp, bool always, bool *raw, ReadCounts &counts)
+{
+    bool any = false;
+    QString s;
+    switch (cp) {
+    case kUtf8:
+        if (!always) {
+            if (std::optional<QString> whole = decodeUtf8(bytes)) {
+                s = std::move(*whole);
+                break;
+            }
+            counts = utf8Counts(bytes);
+        }
+        s = utf8Keeping(bytes);
+        any = true;
+        break;
+    case kUtf16Le:
+    case kUtf16Be:
+        s = utf16Keeping(bytes, cp == kUtf16Le, always, counts);
+        if (!always && counts.kept > 0) {
+            counts = ReadCounts();
+            s = utf16Keeping(bytes, cp == kUtf16Le, true, counts);
+        }
+        any = counts.kept > 0 || always;
+        break;
+    default: s = cp932Keeping(bytes, &any, counts); break;
+    }
+    if (raw)
+        *raw = any;
+    return s;
+}
+
+void appendUtf16(QStringView run, bool littleEndian, QByteArray &out)
+{
+    const qsizetype at = out.size();
+    out.resize(at + run.size() * 2);
+    char *o = out.data() + at;
+    for (const QChar c : run) {
+        const char16_t u = c.unicode();
+        *o++ = char(littleEndian ? u & 0xFF : u >> 8);
+        *o++ = char(littleEndian ? u >> 8 : u & 0xFF);
+    }
+}
+
+} // namespace
+
+ReadCounts utf8Counts(QByteArrayView bytes)
+{
+    ReadCounts counts;
+    walkUtf8(
+        bytes, [](qsizetype, qsizetype) {},
+        [&](char32_t c, qsizetype, qsizetype) { counts.wide += isRawCode(c) ? 0 : 1; },
+        [&](qsizetype, qsizetype) { ++counts.kept; });
+    return counts;
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    // A start that is not UTF-8 spares decoding the whole (a large CP932
+    // file would take as much memory again for nothing).
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    qsizetype start = std::min<qsizetype>(bytes.size(), 65536);
+    while (start > 0 && start < bytes.size() && (p[start] & 0xC0) == 0x80)
+        --start;
+    if (utf8Counts(bytes.first(start)).kept > 0)
         return std::nullopt;
-    return withRawBytes(text, [&](QStringView run, QByteArray &out) {
-        qsizetype at = 0;
-        if (appendEncoded(c, run, out, &at))
-            return true;
-        if (bad)
-            *bad = run.data() - text.constData() + at;
-        return false;
-    });
+    // Qt's conversion is the quicker one. It drops one byte order mark it
+    // begins with, which is text here; it marks every invalid sequence with
+    // U+FFFD, so only text holding that character needs a closer look.
+    QString s = QString::fromUtf8(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        s.prepend(QChar(0xFEFF));
+    if (s.contains(QChar::ReplacementCharacter) && utf8Counts(bytes).kept > 0)
+        return std::nullopt;
+    return s;
+}
+
+QString decodeKeeping(QByteArrayView bytes, int cp, bool *raw, ReadCounts *counts)
+{
+    ReadCounts mine;
+    return keeping(bytes, cp, false, raw, counts ? *counts : mine);
+}
+
+std::optional<QByteArray> encodeText(const QString &text, int cp, bool keptBytes, qsizetype *bad, qsizetype *joined)
+{
+    std::optional<Converter> sjis;
+    if (cp != kUtf8 && cp != kUtf16Le && cp != kUtf16Be) {
+        sjis.emplace("CP932", "UTF-16LE");
+        if (!sjis->ok())
+            return std::nullopt;
+    }
+    QByteArray out;
+    if (cp != kUtf8)
+        out.reserve(text.size() * 2);
+    // What each stretch reads as on its own, for the reading of the whole
+    // to be compared with: where a stretch starts there and in `text`.
+    struct Stretch {
+        qsizetype read, at;
+        bool kept;
+    };
+    std::vector<Stretch> stretches;
+    QString expected;
+    const qsizetype n = text.size();
+    // Only kept bytes can join their neighbours.
+    const bool check = joined && keptBytes && std::any_of(text.cbegin(), text.cend(), isRawByte);
+    if (joined)
+        *joined = -1;
+    for (qsizetype from = 0; from < n;) {
+        qsizetype to = from;
+        const bool kept = keptBytes && isRawByte(text[from]);
+        while (to < n && (keptBytes && isRawByte(text[to])) == kept)
+            ++to;
+        const QStringView run = QStringView(text).sliced(from, to - from);
+        const qsizetype start = out.size();
+        if (kept) {
+            for (const QChar c : run)
+                out += char(c.unicode() - kRawByteBase);
+        } else if (cp == kUtf8) {
+            if (out.isEmpty())
+                out = run.toUtf8(); // no copy of a whole text
+            else
+                out += run.toUtf8();
+        } else if (cp == kUtf16Le || cp == kUtf16Be) {
+            appendUtf16(run, cp == kUtf16Le, out);
+        } else {
+            qsizetype at = 0;
+            if (!appendEncoded(*sjis, run, out, &at)) {
+                if (bad)
+                    *bad = from + at;
+                return std::nullopt;
+            }
+        }
+        if (check) {
+            stretches.push_back({expected.size(), from, kept});
+            if (kept) {
+                expected += run;
+            } else {
+                ReadCounts unused;
+                expected += keeping(QByteArrayView(out).sliced(start), cp, true, nullptr, unused);
+            }
+        }
+        from = to;
+    }
+    if (check) {
+        ReadCounts unused;
+        const QString back = keeping(out, cp, true, nullptr, unused);
+        const auto [b, e] = std::mismatch(back.cbegin(), back.cend(), expected.cbegin(), expected.cend());
+        if (b != back.cend() || e != expected.cend()) {
+            const qsizetype k = e - expected.cbegin();
+            auto at = std::upper_bound(stretches.begin(), stretches.end(), k,
+                                       [](qsizetype v, const Stretch &x) { return v < x.read; });
+            if (at == stretches.begin()) {
+                *joined = 0;
+            } else {
+                --at;
+                *joined = at->kept ? at->at + (k - at->read) : at->at;
+            }
+        }
+    }
+    return out;
 }
 
 std::optional<QString> decode(const QByteArray &bytes, int cp) { return toUnicode(bytes, cp, false); }

@@ -17,35 +17,51 @@ std::optional<QString> decodeStrict(const QByteArray &bytes, int cp);
 // (`*bad` its index).
 std::optional<QByteArray> encode(const QString &text, int cp, qsizetype *bad = nullptr);
 
-// CP932 text whose every byte survives a round trip: a byte, or a pair, that
-// stands for no character written back as the same bytes is held as the
-// character kRawByteBase + byte (a private-use character iconv's CP932 never
-// gives). `raw` tells whether any was.
+// Bytes no character stands for, kept in text: the byte b is the character
+// kRawByteBase + b (private-use characters iconv's CP932 never gives).
 inline constexpr char16_t kRawByteBase = 0xF700;
-QString decodeCp932Keeping(const QByteArray &bytes, bool *raw);
-// The reverse: kRawByteBase + 0x00..0xFF give their byte back; nullopt when
-// another character has no CP932 form (`*bad` its index).
-std::optional<QByteArray> encodeCp932Keeping(const QString &text, qsizetype *bad = nullptr);
 inline bool isRawByte(QChar c) { return c.unicode() >= kRawByteBase && c.unicode() <= kRawByteBase + 0xFF; }
-// Appends `text` to `out`: kept bytes as their byte, each stretch between them
-// as `encodeRun(QStringView, QByteArray &out)` writes it (false stops: nullopt).
-template <typename EncodeRun>
-std::optional<QByteArray> withRawBytes(const QString &text, EncodeRun encodeRun)
-{
-    QByteArray out;
-    out.reserve(text.size() * 2);
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isRawByte(text[i]))
-            continue;
-        if (i > from && !encodeRun(QStringView(text).sliced(from, i - from), out))
-            return std::nullopt;
-        if (i < text.size())
-            out += char(text[i].unicode() - kRawByteBase);
-        from = i + 1;
-    }
-    return out;
-}
+
+// The Unicode encodings of plain text files, by their Windows code page numbers.
+inline constexpr int kUtf8 = 65001;
+inline constexpr int kUtf16Le = 1200;
+inline constexpr int kUtf16Be = 1201;
+
+// How bytes read in an encoding: characters beyond ASCII, and stretches of
+// bytes that stand for none (an invalid or cut UTF-8 sequence is one).
+struct ReadCounts {
+    qsizetype wide = 0;
+    qsizetype kept = 0;
+};
+
+// Text in CP932, UTF-8 or UTF-16 (kUtf16Le, kUtf16Be; no byte order mark)
+// whose every byte survives a round trip. Bytes that stand for no character
+// (an invalid or cut UTF-8 sequence, a lone UTF-16 surrogate, an odd last
+// byte, a CP932 byte or pair iconv does not read or writes back otherwise)
+// are held as kRawByteBase + byte, each where it stood. In a UTF text
+// with such bytes, the characters kRawByteBase..+0xFF it spells are held as
+// their bytes as well, so that each of those characters is always a byte.
+// `raw` tells whether any byte was kept.
+QString decodeKeeping(QByteArrayView bytes, int cp, bool *raw, ReadCounts *counts = nullptr);
+
+// How `bytes` read in UTF-8, without decoding them.
+ReadCounts utf8Counts(QByteArrayView bytes);
+// Whole UTF-8 (a byte order mark is text); nullopt when a byte does not read.
+std::optional<QString> decodeUtf8(QByteArrayView bytes);
+// UTF-8 that is not whole, as decodeKeeping reads it: every byte of an
+// invalid or cut sequence kept, and the characters that stand for kept bytes
+// held as their bytes.
+QString utf8Keeping(QByteArrayView bytes);
+
+// `text` in `cp` (932, kUtf8, kUtf16Le, kUtf16Be; no byte order mark); with
+// `keptBytes`, the characters kRawByteBase + byte give their byte back.
+// nullopt when a character has no form there (`*bad` its index). With
+// `joined`, the bytes are read back: where a kept byte joins the bytes beside
+// it into another character (a CP932 lead byte before a typed letter), or
+// shifts the UTF-16 units after it, `*joined` takes the index in `text` where
+// the reading first differs (-1 when it reads back as it should).
+std::optional<QByteArray> encodeText(const QString &text, int cp, bool keptBytes, qsizetype *bad = nullptr,
+                                     qsizetype *joined = nullptr);
 
 // True for a byte that starts a two-byte character in a double-byte code page.
 bool isLeadByte(unsigned char byte, int cp);

@@ -5,7 +5,6 @@
 
 #include <QHashFunctions>
 #include <QList>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -115,56 +114,91 @@ std::vector<quint8> chooseBreaks(const std::vector<quint64> &lines, const TextFo
     return out;
 }
 
-// UTF-16 after its byte order mark; nullopt when the bytes are not whole
-// UTF-16 (an odd length, a lone surrogate).
-std::optional<QString> decodeUtf16(QByteArrayView body, bool littleEndian)
+// The code page of an encoding as codepage.h numbers it.
+int codePage(TextFormat::Encoding e)
 {
-    if (body.size() % 2 != 0)
-        return std::nullopt;
-    QString s(body.size() / 2, Qt::Uninitialized);
-    const auto *p = reinterpret_cast<const unsigned char *>(body.data());
-    for (qsizetype k = 0; k < s.size(); ++k, p += 2)
-        s[k] = QChar(char16_t(littleEndian ? p[0] | p[1] << 8 : p[0] << 8 | p[1]));
-    for (qsizetype k = 0; k < s.size(); ++k) {
-        if (s[k].isHighSurrogate() && k + 1 < s.size() && s[k + 1].isLowSurrogate())
-            ++k;
-        else if (s[k].isSurrogate())
-            return std::nullopt;
+    switch (e) {
+    case TextFormat::Utf8: return kUtf8;
+    case TextFormat::Utf16Le: return kUtf16Le;
+    case TextFormat::Utf16Be: return kUtf16Be;
+    case TextFormat::Cp932: break;
     }
-    return s;
+    return 932;
 }
 
-QByteArray encodeUtf16(const QString &s, bool littleEndian)
+QByteArrayView byteOrderMark(const TextFormat &f)
 {
-    QByteArray out(2 + s.size() * 2, Qt::Uninitialized);
-    char *o = out.data();
-    auto put = [&](char16_t u) {
-        *o++ = char(littleEndian ? u & 0xFF : u >> 8);
-        *o++ = char(littleEndian ? u >> 8 : u & 0xFF);
-    };
-    put(0xFEFF);
-    for (const QChar c : s)
-        put(c.unicode());
-    return out;
+    if (!f.bom)
+        return {};
+    switch (f.encoding) {
+    case TextFormat::Utf8: return "\xEF\xBB\xBF";
+    case TextFormat::Utf16Le: return "\xFF\xFE";
+    case TextFormat::Utf16Be: return "\xFE\xFF";
+    case TextFormat::Cp932: break;
+    }
+    return {};
 }
 
-std::optional<QString> decodeUtf8(QByteArrayView body)
+// The text of a file and the encoding it is in. A byte order mark decides
+// UTF-16 or UTF-8; without one the text is UTF-8 when it is, or when it is
+// UTF-8 but for a few bytes: four characters beyond ASCII read for each
+// stretch that does not read, or no byte beyond ASCII that CP932 would read
+// either. Anything else is CP932. Bytes that read as nothing are kept.
+QString decodeText(const QByteArray &bytes, TextFormat &f)
 {
-    // Qt's plain conversion is the quicker one and marks every invalid
-    // sequence with U+FFFD: only text holding that character (rarely valid
-    // UTF-8 that spells it) needs the strict decoder to tell which it is.
-    QString s = QString::fromUtf8(body);
-    // It also drops a byte order mark it begins with: one after the file's
-    // own mark is text.
-    if (body.startsWith("\xEF\xBB\xBF") && !s.startsWith(QChar(0xFEFF)))
-        s.prepend(QChar(0xFEFF));
-    if (!s.contains(QChar::ReplacementCharacter))
-        return s;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString strict = utf8.decode(body); // decodes only when taken as a string
-    if (utf8.hasError())
-        return std::nullopt;
-    return s;
+    const QByteArrayView all(bytes);
+    if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
+        f.encoding = all.startsWith("\xFF\xFE") ? TextFormat::Utf16Le : TextFormat::Utf16Be;
+        f.bom = true;
+        return decodeKeeping(all.sliced(2), codePage(f.encoding), &f.rawBytes);
+    }
+    f.encoding = TextFormat::Utf8;
+    f.bom = all.startsWith("\xEF\xBB\xBF");
+    // A view: the mark is skipped without copying the bytes.
+    const QByteArrayView body = all.sliced(f.bom ? 3 : 0);
+    if (std::optional<QString> s = decodeUtf8(body))
+        return std::move(*s);
+    const ReadCounts utf8 = utf8Counts(body);
+    if (!f.bom && utf8.wide < 4 * utf8.kept) {
+        ReadCounts sjis;
+        QString s = decodeKeeping(all, 932, &f.rawBytes, &sjis);
+        if (sjis.wide > 0) {
+            f.encoding = TextFormat::Cp932;
+            return s;
+        }
+    }
+    f.rawBytes = true;
+    return utf8Keeping(body);
+}
+
+// What stops `s` from being written at `at`: the character there, or (for
+// `kept`) the stretch of kept bytes there or the last one before it.
+Unwritable unwritableAt(const QString &s, qsizetype at, bool kept)
+{
+    Unwritable why;
+    at = std::clamp<qsizetype>(at, 0, s.size());
+    if (kept) {
+        qsizetype to = at;
+        if (to < s.size() && isRawByte(s[to])) {
+            while (to < s.size() && isRawByte(s[to]))
+                ++to;
+        } else {
+            while (to > 0 && !isRawByte(s[to - 1]))
+                --to;
+        }
+        at = to;
+        while (at > 0 && isRawByte(s[at - 1]))
+            --at;
+        for (qsizetype k = at; k < to; ++k)
+            why.kept += char(s[k].unicode() - kRawByteBase);
+    } else if (at < s.size()) {
+        why.character = s.mid(at, s[at].isHighSurrogate() && at + 1 < s.size() ? 2 : 1);
+    }
+    why.line = 1;
+    for (qsizetype k = 0; k < at; ++k)
+        if (isBreak(s[k]) && !(s[k] == QLatin1Char('\r') && k + 1 < s.size() && s[k + 1] == QLatin1Char('\n')))
+            ++why.line;
+    return why;
 }
 
 } // namespace
@@ -172,28 +206,7 @@ std::optional<QString> decodeUtf8(QByteArrayView body)
 std::optional<QString> decodePlain(const QByteArray &bytes, TextFormat *format, bool keepBreaks)
 {
     TextFormat f;
-    std::optional<QString> s;
-    const QByteArrayView all(bytes);
-    if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
-        const bool le = all.startsWith("\xFF\xFE");
-        s = decodeUtf16(all.sliced(2), le);
-        if (s) {
-            f.encoding = le ? TextFormat::Utf16Le : TextFormat::Utf16Be;
-            f.bom = true;
-        }
-    } else if (all.startsWith("\xEF\xBB\xBF")) {
-        // A view: the mark is skipped without copying the bytes.
-        s = decodeUtf8(all.sliced(3));
-        f.bom = s.has_value();
-    } else {
-        s = decodeUtf8(all);
-    }
-    if (!s) {
-        // Anything else is CP932, every byte kept, the mark included.
-        f = TextFormat();
-        f.encoding = TextFormat::Cp932;
-        s = decodeCp932Keeping(bytes, &f.rawBytes);
-    }
+    std::optional<QString> s = decodeText(bytes, f);
     auto layout = std::make_shared<LineLayout>();
     const bool joined = keepBreaks || !std::any_of(s->cbegin(), s->cend(), [](QChar c) {
         return isBreak(c) && c != QLatin1Char('\n');
@@ -221,7 +234,7 @@ std::optional<QString> decodePlain(const QByteArray &bytes, TextFormat *format, 
 }
 
 std::optional<QByteArray> encodePlain(const QString &text, const TextFormat &format, TextFormat *written,
-                                      QString *unwritable)
+                                      Unwritable *why)
 {
     auto layout = std::make_shared<LineLayout>();
     std::vector<QStringView> views;
@@ -240,32 +253,17 @@ std::optional<QByteArray> encodePlain(const QString &text, const TextFormat &for
     if (format.finalBreak && !s.isEmpty() && !isBreak(s.back()))
         s += format.eol;
 
-    std::optional<QByteArray> out;
     qsizetype bad = -1;
-    switch (format.encoding) {
-    case TextFormat::Utf16Le:
-    case TextFormat::Utf16Be:
-        out = encodeUtf16(s, format.encoding == TextFormat::Utf16Le);
-        break;
-    case TextFormat::Cp932:
-        out = format.rawBytes ? encodeCp932Keeping(s, &bad) : encode(s, 932, &bad);
-        break;
-    case TextFormat::Utf8:
-        out = format.rawBytes ? withRawBytes(s,
-                                             [](QStringView run, QByteArray &o) {
-                                                 o += run.toUtf8();
-                                                 return true;
-                                             })
-                              : s.toUtf8();
-        if (out && format.bom)
-            out->prepend("\xEF\xBB\xBF");
-        break;
-    }
+    qsizetype joined = -1;
+    std::optional<QByteArray> out = encodeText(s, codePage(format.encoding), format.rawBytes, &bad, &joined);
+    if (out && joined >= 0)
+        out.reset();
     if (!out) {
-        if (unwritable && bad >= 0 && bad < s.size())
-            *unwritable = s.mid(bad, s[bad].isHighSurrogate() && bad + 1 < s.size() ? 2 : 1);
+        if (why)
+            *why = unwritableAt(s, bad >= 0 ? bad : joined, bad < 0);
         return std::nullopt;
     }
+    out->prepend(byteOrderMark(format).toByteArray());
     if (written) {
         *written = format;
         written->rich.reset();
@@ -274,6 +272,7 @@ std::optional<QByteArray> encodePlain(const QString &text, const TextFormat &for
                                                        [](quint8 b) { return b >= Lf && b <= Cr; }))
             written->eol = format.eol;
         written->layout = std::move(layout);
+        written->rawBytes = format.rawBytes && std::any_of(s.cbegin(), s.cend(), isRawByte);
     }
     return out;
 }
@@ -299,10 +298,17 @@ QString encodingName(const TextFormat &format)
     return QStringLiteral("UTF-8");
 }
 
-QString unwritableMessage(const QString &character, const TextFormat &format)
+QString unwritableMessage(const Unwritable &why, const TextFormat &format)
 {
-    const QString code = QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("「%1」(U+%2) は %3 で保存できない文字です。").arg(character, code, encodingName(format));
+    if (why.character.isEmpty()) {
+        return QStringLiteral("%1 行目の文字として読めないバイト (%2) が隣の文字とつながり、開き直すと別の文字に"
+                              "なってしまいます。そのバイトを消すか、間に空白などを入れてから保存してください。")
+            .arg(why.line)
+            .arg(QString::fromLatin1(why.kept.toHex(' ').toUpper()));
+    }
+    const QString code =
+        QString::number(why.character.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("「%1」(U+%2) は %3 で保存できない文字です。").arg(why.character, code, encodingName(format));
 }
 
 bool isRichText(const QByteArray &bytes) { return bytes.startsWith("{\\rtf"); }

@@ -1,8 +1,9 @@
 #pragma once
-// Plain text documents: read as UTF-16 when they begin with its byte order
-// mark, as UTF-8 when the bytes are valid UTF-8, else as CP932 keeping every
-// byte (codepage.h), and written back in the encoding they came with, each
-// line the save finds unchanged with the break it had.
+// Plain text documents: read in the encoding their byte order mark names,
+// else as UTF-8 when the bytes are UTF-8 (but for a few), else as CP932, every
+// byte no character stands for kept where it stood (codepage.h); written back
+// in the encoding they came with, each line the save finds unchanged with the
+// break it had.
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +23,7 @@ struct TextFormat {
     // What a new line ends with: the file's most common break.
     QString eol = QStringLiteral("\r\n");
     // The text holds bytes no character stood for (text::kRawByteBase + byte):
-    // they are written back as those bytes.
+    // they are written back as those bytes, and only where they join nothing.
     bool rawBytes = false;
     // A document that came from no file ends with eol once written.
     bool finalBreak = true;
@@ -46,14 +47,26 @@ inline bool isBreak(QChar c)
 // read in. Every byte sequence reads.
 std::optional<QString> decodePlain(const QByteArray &bytes, TextFormat *format, bool keepBreaks = false);
 
+// Why a text could not be written in a format.
+struct Unwritable {
+    // The first character the encoding has no form for; empty when every
+    // character has one but kept bytes would join the text beside them.
+    QString character;
+    // The line (from 1) holding it, and the kept bytes that would join.
+    qsizetype line = 0;
+    QByteArray kept;
+};
+
 // `text` (lines split at the breaks isBreak names) in `format`'s encoding:
 // every line as the file had it keeps its break, a line that took the place
 // of others the last one's, any other line `eol`; the last line keeps having
-// none (or its eol for a document that came from no file). `written` takes
-// the format of the bytes returned. nullopt when a character has no form in
-// the encoding: `unwritable` then takes the first such.
+// none (or its eol for a document that came from no file). Kept bytes are
+// written back as they were. `written` takes the format of the bytes
+// returned. nullopt, with `why`, when a character has no form in the
+// encoding, or when a kept byte would join the text beside it into another
+// character (the file would read back as other text).
 std::optional<QByteArray> encodePlain(const QString &text, const TextFormat &format, TextFormat *written = nullptr,
-                                      QString *unwritable = nullptr);
+                                      Unwritable *why = nullptr);
 
 // The format to write `format`'s text in UTF-8 instead (nullopt when it holds
 // bytes no character stood for, which UTF-8 cannot keep).
@@ -62,8 +75,10 @@ std::optional<TextFormat> asUtf8(const TextFormat &format);
 // The name of `format`'s encoding as the user knows it.
 QString encodingName(const TextFormat &format);
 
-// "「é」(U+00E9) は Shift_JIS で保存できない文字です。" for `character`.
-QString unwritableMessage(const QString &character, const TextFormat &format);
+// Why `format` cannot hold the text, for a message: "「é」(U+00E9) は
+// Shift_JIS で保存できない文字です。" for a character, and for kept bytes the
+// line, the bytes and what they would do.
+QString unwritableMessage(const Unwritable &why, const TextFormat &format);
 
 // True when `bytes` begin a rich text document.
 bool isRichText(const QByteArray &bytes);

@@ -374,12 +374,12 @@ TEST(PlainText, EncodingsAndLineBreaksSurviveARoundTrip)
     // Text CP932 cannot hold is not written in it, and never silently in another.
     text::TextFormat sjis;
     sjis.encoding = text::TextFormat::Cp932;
-    QString unwritable;
+    text::Unwritable unwritable;
     EXPECT_EQ(text::encodePlain(QStringLiteral("aé😀"), sjis, nullptr, &unwritable), std::nullopt);
-    EXPECT_EQ(unwritable, QStringLiteral("é"));
+    EXPECT_EQ(unwritable.character, QStringLiteral("é"));
 
-    // UTF-8 that spells the replacement character is still UTF-8; a cut-off
-    // sequence is not, and reads as CP932.
+    // UTF-8 that spells the replacement character is still UTF-8; one
+    // character and a cut-off sequence are too few to tell, and read as CP932.
     s = text::decodePlain(QByteArray("\xEF\xBF\xBD\xE6\x97\xA5"), &f);
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, QStringLiteral("\uFFFD日"));

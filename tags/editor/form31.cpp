@@ -7,6 +7,7 @@
 #include "tags/keys.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 #include "platform/imaging/picture.h"
 #include "platform/system/system.h"
 
@@ -141,6 +142,39 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// What a save in place would drop of a tag this window cannot read (wholly):
+// a later version, a damaged one.
+QString unreadTag(const Layout &now)
+{
+    if (now.kind != KindV22)
+        return {};
+    const QString name = QStringLiteral("ID3v2.%1").arg(now.v2.MajorVersion);
+    if (!now.knownV2())
+        return QStringLiteral("このファイルには、このエディタでは読めない %1 タグがあります。\n"
+                              "保存すると、そのタグは削除されます。")
+            .arg(name);
+    if (!now.extent.Whole && now.extent.AudioStart > 0) // else every save is refused
+        return QStringLiteral("このファイルの %1 タグは壊れていて、一部しか読めませんでした。\n"
+                              "保存すると、読めなかった部分は失われます。")
+            .arg(name);
+    return {};
+}
+
+QString cannotHold(const QString &kind, const QStringList &lost)
+{
+    return QStringLiteral("%1 タグには入らないため、次の情報は保存されません。\n").arg(kind) +
+           lost.join(QStringLiteral("、"));
+}
+
+// The longest start of the text that fits `limit` bytes of CP932.
+QString fittedText(const QString &text, int limit)
+{
+    QString t = text;
+    while (CodePageLength(t) > limit)
+        t.chop(t.size() >= 2 && t.at(t.size() - 1).isLowSurrogate() ? 2 : 1);
+    return t;
+}
+
 } // namespace
 
 ID3v2TagRecord Form31::v2FromBoxes(bool checkYear) const
@@ -164,116 +198,180 @@ ID3v2TagRecord Form31::v2FromBoxes(bool checkYear) const
     return r;
 }
 
-qint64 Form31::SaveID3Tag(const QString &target, const QString &source, int version, int currentKind,
-                          qint64 audioStart)
+// The fields themselves merge in the writer, frame by frame (against shownV2_).
+ID3v2TagRecord Form31::v2Record(int version, const Layout &now) const
+{
+    const bool v2 = version == KindV22 || version == KindV23;
+    // A year left as it was is not checked: its frame stays as it is.
+    ID3v2TagRecord r = v2FromBoxes(v2 && YearText2.Text() != shownV2_.YearText);
+    r.MajorVersion = static_cast<quint8>(version);
+    r.Revision = 0;
+    const bool unsync = UnsynchronisationCheck.Value() == 1;
+    r.Unsynchronisation = unsync == shownUnsync_ && now.knownV2() ? now.v2.Unsynchronisation : unsync;
+    r.Compression = CompressCheck.Value() == 1;
+    r.Encoding = OptionUnicode.Value() ? 1 : 0;
+    return r;
+}
+
+ID3v1TagRecord Form31::v1Record(const Layout &now) const
+{
+    const V1Boxes boxes = v1Boxes();
+    ID3v1TagRecord r;
+    r.Title = boxes.title;
+    r.Artist = boxes.artist;
+    r.Album = boxes.album;
+    r.Comment = boxes.comment;
+    r.Genre = boxes.genre >= 0 ? static_cast<quint8>(boxes.genre) : loadedGenre_;
+    r.Track = NumericValue16(boxes.track);
+    const bool theirs = !now.v1Block.isEmpty();
+    if (theirs && boxes.year == shownV1_.year) {
+        r.Year = now.v1.Year;
+        r.NoYear = now.v1.NoYear;
+    } else {
+        const std::optional<qint16> year = yearOf(boxes.year);
+        r.Year = year.value_or(0);
+        r.NoYear = !year;
+    }
+    if (!theirs)
+        return r;
+    if (boxes.title == shownV1_.title)
+        r.Title = now.v1.Title;
+    if (boxes.artist == shownV1_.artist)
+        r.Artist = now.v1.Artist;
+    if (boxes.album == shownV1_.album)
+        r.Album = now.v1.Album;
+    if (boxes.comment == shownV1_.comment)
+        r.Comment = now.v1.Comment;
+    if (boxes.track == shownV1_.track)
+        r.Track = now.v1.Track;
+    if (boxes.genre == shownV1_.genre)
+        r.Genre = now.v1.Genre;
+    return r;
+}
+
+qint64 Form31::SaveID3Tag(const QString &target, const QString &source, int version, const Layout &now)
 {
     if (source.isEmpty() || target.isEmpty())
         vx::raise(vx::err::BadFileName, QStringLiteral("編集中のファイルがありません。"));
-    audioStart = std::max<qint64>(audioStart, 1);
+    const qint64 audioStart = now.audioStart();
     switch (version) {
     case KindV1:
-    case KindV11: {
-        ID3v1TagRecord r;
-        r.Title = TitleText.Text();
-        r.Artist = ArtistText.Text();
-        r.Album = AlbumText.Text();
-        r.Comment = CommentText.Text();
-        const int genre = GenreCombo.ListIndex();
-        r.Genre = genre >= 0 ? static_cast<quint8>(genre) : loadedGenre_;
-        r.Track = NumericValue16(TrackText.Text());
-        const std::optional<qint16> year = yearOf(YearText.Text());
-        r.Year = year.value_or(0);
-        r.NoYear = !year;
-        WriteID3v1Tag(target, source, version == KindV11, currentKind, r, audioStart);
+    case KindV11:
+        WriteID3v1Tag(target, source, version == KindV11, now.kind, v1Record(now), audioStart, &now.stamp);
         return audioStart; // an ID3v2 tag before the audio stays
-    }
     case KindV22:
-    case KindV23: {
-        // A year left as it was is not checked: its frame stays as it is.
-        ID3v2TagRecord r = v2FromBoxes(YearText2.Text() != shownV2_.YearText);
-        r.MajorVersion = static_cast<quint8>(version);
-        r.Revision = 0;
-        r.Unsynchronisation = UnsynchronisationCheck.Value() == 1;
-        r.Compression = CompressCheck.Value() == 1;
-        r.Encoding = OptionUnicode.Value() ? 1 : 0;
-        return WriteID3v2Tag(target, source, r, audioStart, &shownV2_);
-    }
+    case KindV23:
+        return WriteID3v2Tag(target, source, v2Record(version, now), audioStart, &shownV2_, &now.stamp);
     case KindNone:
-        RemoveTag(target, source, audioStart);
+        RemoveTag(target, source, audioStart, &now.stamp);
         return 1;
     default:
         vx::raise(vx::err::InvalidCall);
     }
 }
 
-// What must hold before anything moves: a year the tag can take, and the
-// user's word before anything the boxes do not show goes: a tag this window
-// could not read (wholly), frames another version has no place for.
-bool Form31::readyToSave(const QString &target, int version)
+std::optional<Layout> Form31::readyToSave(const QString &target, int version)
 {
     const bool v2 = version == KindV22 || version == KindV23;
+    Layout now;
     QStringList lost;
+    QString text;
     try {
-        if (version == KindV1 || version == KindV11)
-            yearOf(YearText.Text());
-        else if (v2 && YearText2.Text() != shownV2_.YearText)
-            yearOf(YearText2.Text());
-        if (v2 || version == KindNone) {
-            ID3v2TagRecord r = v2FromBoxes(false);
-            r.MajorVersion = static_cast<quint8>(v2 ? version : 0);
-            r.Encoding = OptionUnicode.Value() ? 1 : 0;
-            lost = PlanID3v2Tag(CurrentFile, std::max<qint64>(AudioStart, 1), r, &shownV2_).lost;
+        // The tag and the audio start as they are now: another program may
+        // have rewritten the song since it was read.
+        now = ReadLayout(CurrentFile);
+        if (vx::changedSince(readStamp_, now.stamp) &&
+            vx::MsgBox(QStringLiteral("「%1」は、読み込んだ後にほかのプログラムによって変更されています。\n"
+                                      "保存すると、変更した項目だけを書き込み、そのほかはいまのファイルの内容を残します。\n"
+                                      "保存しますか?")
+                           .arg(vx::fsname::display(CurrentFile)),
+                       vx::vbYesNo | vx::vbExclamation) != vx::vbYes)
+            return std::nullopt;
+        if (version == KindV1 || version == KindV11) {
+            const ID3v1TagRecord r = v1Record(now);
+            if (version == KindV1 && r.Track != 0)
+                text = cannotHold(QStringLiteral("ID3v1"), {QStringLiteral("トラック番号（%1）").arg(r.Track)});
+            const QString kept = fittedText(r.Comment, 28);
+            if (version == KindV11 && kept != r.Comment)
+                text = cannotHold(QStringLiteral("ID3v1.1"),
+                                  {QStringLiteral("コメントの 29 バイト目からあと（「%1」）").arg(r.Comment.mid(kept.size()))});
+        } else if (v2 || version == KindNone) {
+            lost = PlanID3v2Tag(CurrentFile, now.audioStart(), v2Record(version, now), &shownV2_).lost;
         }
     } catch (const vx::RuntimeError &e) {
         tellSaveFailed(e);
-        return false;
+        return std::nullopt;
     }
-    QString text;
-    if (!lossWarning_.isEmpty() && sameFile(target, CurrentFile) && (v2 || version == KindNone))
-        text = lossWarning_;
+    const QString unread = unreadTag(now);
+    if (!unread.isEmpty() && sameFile(target, CurrentFile) && (v2 || version == KindNone))
+        text = unread;
     if (!lost.isEmpty()) {
         lost.removeDuplicates();
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += (v2 ? QStringLiteral("ID3v2.%1 タグには入らないため、次の情報は保存されません。\n").arg(version)
-                    : QStringLiteral("タグを削除すると、画面に表示されていない次の情報も失われます。\n")) +
-                lost.join(QStringLiteral("、"));
+        text += v2 ? cannotHold(QStringLiteral("ID3v2.%1").arg(version), lost)
+                   : QStringLiteral("タグを削除すると、画面に表示されていない次の情報も失われます。\n") +
+                         lost.join(QStringLiteral("、"));
     }
     if (text.isEmpty())
-        return true;
-    if (v1BehindTag_ && version == KindNone)
+        return now;
+    if (version == KindNone && now.kind == KindV22 && !now.v1Block.isEmpty())
         text += QStringLiteral("\nファイルの末尾の ID3v1 タグも削除されます。");
     text += QStringLiteral("\n保存しますか?");
-    return vx::MsgBox(text, vx::vbYesNo | vx::vbExclamation) == vx::vbYes;
+    if (vx::MsgBox(text, vx::vbYesNo | vx::vbExclamation) != vx::vbYes)
+        return std::nullopt;
+    return now;
 }
 
-bool Form31::write(const QString &target, int version)
+bool Form31::write(const QString &target, int version, const Layout &now)
 {
     try {
-        AudioStart = SaveID3Tag(target, CurrentFile, version, CurrentTagKind, AudioStart);
+        AudioStart = SaveID3Tag(target, CurrentFile, version, now);
     } catch (const vx::RuntimeError &e) {
         tellSaveFailed(e);
         return false;
     }
     CurrentTagKind = version;
-    modified_ = false;
-    if (version == KindV22 || version == KindV23) {
-        shownV2_ = v2FromBoxes(false);
-        lossWarning_.clear(); // replaced
-    } else if (version == KindNone) {
-        shownV2_ = ID3v2TagRecord(); // no tag: every box that holds text is new
-        lossWarning_.clear();
-        v1BehindTag_ = false;
-    } else {
-        v1BehindTag_ = AudioStart > 1; // the ID3v2 tag and what was said of it stay
+    const bool v1 = version == KindV1 || version == KindV11;
+    const bool v2 = version == KindV22 || version == KindV23;
+    // A file that cannot be looked at now is another file at the next save.
+    try {
+        if (vx::changedSince(readStamp_, now.stamp)) {
+            // What the other program wrote stays: the boxes of the tag
+            // written show it beside the user's edit (those of the other
+            // tag keep what the user typed there).
+            const Layout saved = ReadLayout(target);
+            readStamp_ = saved.stamp;
+            if (v1 && !saved.v1Block.isEmpty())
+                fillV1(saved.v1);
+            else if (v2 && saved.knownV2())
+                fillV2(saved);
+        } else {
+            readStamp_ = StampOf(target);
+        }
+    } catch (const vx::RuntimeError &) {
+        readStamp_ = {};
     }
+    // The tag written holds what its boxes show; the other one's boxes still
+    // differ where the user changed them.
+    if (v1) {
+        shownV1_ = v1Boxes();
+    } else if (v2) {
+        shownV2_ = v2FromBoxes(false);
+        shownUnsync_ = UnsynchronisationCheck.Value() == 1;
+    } else {
+        shownV2_ = ID3v2TagRecord(); // no tag: every box that holds text is new
+        shownV1_ = V1Boxes{};
+    }
+    modified_ = false;
     return true;
 }
 
 bool Form31::save(const QString &target)
 {
     const int version = VersionCombo.ListIndex();
-    return readyToSave(target, version) && write(target, version);
+    const std::optional<Layout> now = readyToSave(target, version);
+    return now && write(target, version, *now);
 }
 
 // Save and close: the player moves off the edited file to the next entry (when
@@ -281,7 +379,8 @@ bool Form31::save(const QString &target)
 void Form31::Command2_Click()
 {
     const int version = VersionCombo.ListIndex();
-    if (!readyToSave(CurrentFile, version))
+    const std::optional<Layout> now = readyToSave(CurrentFile, version);
+    if (!now)
         return;
     if (tags::TagPlayer *p = tags::player()) {
         try {
@@ -311,7 +410,7 @@ void Form31::Command2_Click()
             // The player's trouble is the player's: the edit is still saved.
         }
     }
-    if (write(CurrentFile, version))
+    if (write(CurrentFile, version, *now))
         Unload();
 }
 

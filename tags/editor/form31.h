@@ -9,6 +9,8 @@
 #include "platform/imaging/imagebox.h"
 #include "tags/id3/id3.h"
 
+#include <optional>
+
 namespace tags {
 // Before the program ends: when the tag editor holds changes not yet saved,
 // asks whether to save them. False when the user cancels or the save failed
@@ -111,9 +113,11 @@ public:
     qint64 AudioStart = 1;
 
     // Writes the boxes' tag of `version` to target (from source); returns the
-    // audio start of the saved file. Raises vx::RuntimeError on failure.
-    qint64 SaveID3Tag(const QString &target, const QString &source, int version, int currentKind,
-                      qint64 audioStart);
+    // audio start of the saved file. The source's kind and audio start come
+    // from `now`, found right before the save (never from the load): the
+    // writer refuses a source that changed since. Raises vx::RuntimeError on
+    // failure.
+    qint64 SaveID3Tag(const QString &target, const QString &source, int version, const ID3Module::Layout &now);
 
     void Form_Load() override;
     void Form_QueryUnload(int &cancel, int unloadMode) override;
@@ -145,6 +149,12 @@ public:
     static const QStringList &genres();
 
 private:
+    // The ID3v1 boxes' texts (and the genre's index), to tell which the user changed.
+    struct V1Boxes {
+        QString title, artist, album, year, track, comment;
+        int genre = 0;
+    };
+
     void layout();
     void wire();
     void loadFile(const QString &file);
@@ -152,24 +162,35 @@ private:
     // Saves to target; false (after saying why) when it failed or the user
     // declined.
     bool save(const QString &target);
-    bool readyToSave(const QString &target, int version);
+    // The file as it is now, once nothing stands in the way: a year the tag
+    // can take, and the user's word where the file changed since it was read
+    // or where the save would drop what the window shows or cannot show.
+    std::optional<ID3Module::Layout> readyToSave(const QString &target, int version);
+    bool write(const QString &target, int version, const ID3Module::Layout &now);
     // The ID3v2 fields as the boxes hold them; the year as typed, its value
     // only when `checkYear` (else the loose number).
     ID3Module::ID3v2TagRecord v2FromBoxes(bool checkYear) const;
-    void fillV1(const ID3Module::ID3v1TagRecord &v1, const QByteArray &block);
-    bool write(const QString &target, int version);
+    // The records a save of `version` writes over the file `now`: what the
+    // user changed from the boxes, the rest as the file holds it now (another
+    // program may have written it since it was read). Raise for a year the
+    // tag cannot take.
+    ID3Module::ID3v2TagRecord v2Record(int version, const ID3Module::Layout &now) const;
+    ID3Module::ID3v1TagRecord v1Record(const ID3Module::Layout &now) const;
+    V1Boxes v1Boxes() const;
+    void fillV1(const ID3Module::ID3v1TagRecord &v1);
+    void fillV2(const ID3Module::Layout &l);
     static void limitBytes(vx::TextBox &box);
 
     // The genre byte of the loaded ID3v1 block, written back when the list
     // could not show it and the user chose none.
     quint8 loadedGenre_ = 0;
     bool modified_ = false;
-    // What a save in place would drop of a tag this window could not read
-    // (a later version, a damaged one): said before it goes. Whether an ID3v1
-    // block follows the audio behind that tag.
-    QString lossWarning_;
-    bool v1BehindTag_ = false;
-    // The ID3v2 fields as the file's tag has them (as loaded or last saved):
-    // a field still equal keeps its frame as it is.
+    // The file as it was read (or last saved): a save over another version
+    // of it asks first.
+    vx::FileStamp readStamp_;
+    // The fields as the file's tags had them when read (or last saved): a
+    // field still equal keeps what the file holds.
     ID3Module::ID3v2TagRecord shownV2_;
+    V1Boxes shownV1_;
+    bool shownUnsync_ = false;
 };

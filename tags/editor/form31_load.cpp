@@ -26,111 +26,92 @@ void Form31::clearBoxes()
 void Form31::loadFile(const QString &file)
 {
     clearBoxes();
-    int kind;
-    ID3v1TagRecord v1;
-    ID3v2TagRecord v2;
-    ID3v2Extent extent;
-    QByteArray block; // the ID3v1 block behind the audio, if any
-    int encoding = -1;
+    Layout l;
     try {
-        kind = DetectTagType(file);
-        if (kind == KindV1) {
-            v1 = ReadID3v1Tag(file);
-            block = ReadID3v1Bytes(file, 1);
-        } else if (kind == KindV22) {
-            v2 = ReadID3v2Tag(file, &extent);
-            const qint64 start = extent.AudioStart > 0 ? extent.AudioStart : qint64(v2.TagSize) + 11;
-            block = ReadID3v1Bytes(file, start);
-            if (!block.isEmpty())
-                v1 = ReadID3v1Tag(file);
-            encoding = TagTextEncoding(file, start);
-        }
+        l = ReadLayout(file);
     } catch (const vx::RuntimeError &e) {
         CurrentFile.clear();
         FileNameText.setCaption(QString());
+        readStamp_ = {};
         modified_ = false;
         vx::MsgBox(QStringLiteral("ファイルを読み込めませんでした。\n") + e.description(), vx::vbExclamation);
         return;
     }
     CurrentFile = file;
     FileNameText.setCaption(file);
-    lossWarning_.clear();
-    v1BehindTag_ = false;
-    if (kind == KindV1) {
-        CurrentTagKind = v1.IsV11 ? KindV11 : KindV1;
+    readStamp_ = l.stamp;
+    if (l.kind == KindV1) {
+        CurrentTagKind = l.v1.IsV11 ? KindV11 : KindV1;
         AudioStart = 1;
         VersionCombo.setListIndex(CurrentTagKind);
-        fillV1(v1, block);
-    } else if (kind == KindV22) {
+        fillV1(l.v1);
+    } else if (l.kind == KindV22) {
         // Versions the list cannot write (later ones keep only their header) load as "no tag".
-        const bool known = v2.MajorVersion == KindV22 || v2.MajorVersion == KindV23;
-        CurrentTagKind = known ? int(v2.MajorVersion) : int(KindNone);
-        const QString name = QStringLiteral("ID3v2.%1").arg(v2.MajorVersion);
-        if (!known)
-            lossWarning_ = QStringLiteral("このファイルには、このエディタでは読めない %1 タグがあります。\n"
-                                          "保存すると、そのタグは削除されます。")
-                               .arg(name);
-        else if (!extent.Whole && extent.AudioStart > 0) // else every save is refused
-            lossWarning_ = QStringLiteral("このファイルの %1 タグは壊れていて、一部しか読めませんでした。\n"
-                                          "保存すると、読めなかった部分は失われます。")
-                               .arg(name);
-        v1BehindTag_ = !block.isEmpty();
+        CurrentTagKind = l.knownV2() ? int(l.v2.MajorVersion) : int(KindNone);
         // Unknown (a size past the file's end, no audio found): left past the
         // end, where the writer refuses to copy nothing.
-        AudioStart = extent.AudioStart > 0 ? extent.AudioStart : qint64(v2.TagSize) + 11;
+        AudioStart = l.audioStart();
         VersionCombo.setListIndex(CurrentTagKind);
-        SeriesText.setText(v2.Series);
-        TitleText2.setText(v2.Title);
-        SubtitleText.setText(v2.Subtitle);
-        PerformerText.setText(v2.Performer);
-        BandText.setText(v2.Band);
-        Conductortext.setText(v2.Conductor);
-        RemixText.setText(v2.Remixer);
-        GenreText.setText(v2.Genre);
-        AlbumText2.setText(v2.Album);
-        const qsizetype slash = v2.Track.indexOf(QLatin1Char('/'));
-        if (slash >= 1) {
-            TrackText2.setText(v2.Track.left(slash));
-            TrackText3.setText(v2.Track.mid(slash + 1));
-        } else {
-            TrackText2.setText(v2.Track);
-        }
-        // No frame, no year; a year the record cannot hold, or text with no
-        // number, is shown as written, never as 0 that a save would keep.
-        const QString year = v2.YearText.trimmed();
-        const bool number = NumericValue(v2.YearText) == v2.Year &&
-                            (v2.Year != 0 || std::any_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); }));
-        YearText2.setText(year.isEmpty() || !number ? year : QString::number(v2.Year));
-        CommentText2.setText(v2.CommentDescription);
-        CommentText3.setText(v2.CommentBody);
-        UnsynchronisationCheck.setValue(v2.Unsynchronisation ? 1 : 0);
-        // Edits are written in the encoding the tag's texts have.
-        if (encoding == 1)
-            OptionUnicode.setValue(true);
-        else if (encoding == 0)
-            OptionLatin.setValue(true);
-        if (!block.isEmpty())
-            fillV1(v1, block);
+        fillV2(l);
+        if (!l.v1Block.isEmpty())
+            fillV1(l.v1);
     } else {
         CurrentTagKind = KindNone;
         AudioStart = 1;
         VersionCombo.setListIndex(KindNone);
     }
     shownV2_ = v2FromBoxes(false);
+    shownV1_ = v1Boxes();
+    shownUnsync_ = UnsynchronisationCheck.Value() == 1;
     modified_ = false;
 }
 
-// The ID3v1 boxes from a block; a year field with no digit (blank) shows
-// empty, so that a save keeps it blank.
-void Form31::fillV1(const ID3v1TagRecord &v1, const QByteArray &block)
+// The ID3v2 boxes, the unsynchronisation box and the encoding from a tag.
+void Form31::fillV2(const Layout &l)
+{
+    const ID3v2TagRecord &v2 = l.v2;
+    SeriesText.setText(v2.Series);
+    TitleText2.setText(v2.Title);
+    SubtitleText.setText(v2.Subtitle);
+    PerformerText.setText(v2.Performer);
+    BandText.setText(v2.Band);
+    Conductortext.setText(v2.Conductor);
+    RemixText.setText(v2.Remixer);
+    GenreText.setText(v2.Genre);
+    AlbumText2.setText(v2.Album);
+    const qsizetype slash = v2.Track.indexOf(QLatin1Char('/'));
+    TrackText2.setText(slash >= 1 ? v2.Track.left(slash) : v2.Track);
+    TrackText3.setText(slash >= 1 ? v2.Track.mid(slash + 1) : QString());
+    // No frame, no year; a year the record cannot hold, or text with no
+    // number, is shown as written, never as 0 that a save would keep.
+    const QString year = v2.YearText.trimmed();
+    const bool number = NumericValue(v2.YearText) == v2.Year &&
+                        (v2.Year != 0 || std::any_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); }));
+    YearText2.setText(year.isEmpty() || !number ? year : QString::number(v2.Year));
+    CommentText2.setText(v2.CommentDescription);
+    CommentText3.setText(v2.CommentBody);
+    UnsynchronisationCheck.setValue(v2.Unsynchronisation ? 1 : 0);
+    // Edits are written in the encoding the tag's texts have.
+    if (l.encoding == 1)
+        OptionUnicode.setValue(true);
+    else if (l.encoding == 0)
+        OptionLatin.setValue(true);
+}
+
+Form31::V1Boxes Form31::v1Boxes() const
+{
+    return {TitleText.Text(), ArtistText.Text(), AlbumText.Text(), YearText.Text(),
+            TrackText.Text(), CommentText.Text(), GenreCombo.ListIndex()};
+}
+
+// The ID3v1 boxes from a block.
+void Form31::fillV1(const ID3v1TagRecord &v1)
 {
     TitleText.setText(v1.Title);
     ArtistText.setText(v1.Artist);
     AlbumText.setText(v1.Album);
     TrackText.setText(QString::number(v1.Track));
-    const QByteArray year = block.mid(93, 4);
-    const bool blank = v1.Year == 0 && std::none_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
-    YearText.setText(blank ? QString() : QString::number(v1.Year));
+    YearText.setText(v1.NoYear ? QString() : QString::number(v1.Year));
     // Genres past the list (255 is common) show none and are kept as they were.
     loadedGenre_ = v1.Genre;
     GenreCombo.setListIndex(v1.Genre < GenreCombo.ListCount() ? v1.Genre : -1);

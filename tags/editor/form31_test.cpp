@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using namespace ID3Module;
@@ -533,9 +536,9 @@ TEST_F(Form31Test, ATagItCannotReadGoesOnlyWithTheUsersWord)
     EXPECT_TRUE(isLoaded<Form31>());
     EXPECT_TRUE(player.calls.isEmpty());
     EXPECT_EQ(content(p), old);
-    // Saved as ID3v1 (the boxes show the old block), only the block changes: nothing to ask.
+    // Saved as ID3v1.1 (the boxes show the old block), only the block changes: nothing to ask.
     EXPECT_EQ(f.TitleText.Text(), QStringLiteral("Kept"));
-    f.VersionCombo.setListIndex(KindV1);
+    f.VersionCombo.setListIndex(KindV11);
     f.TitleText.setText(QStringLiteral("Mine"));
     const int asked = static_cast<int>(messages().size());
     f.FileSave.click();
@@ -874,6 +877,245 @@ TEST_F(Form31Test, YearsAreTakenAsTyped)
     EXPECT_EQ(f.YearText.Text(), QString());
     f.FileSave.click();
     EXPECT_EQ(content(p), audio + v1Block("T", "", 1, 2, QByteArray(4, '\0')));
+}
+
+// Sets a file's modification time an hour back, as for any song not written
+// this very moment: another program's write then always moves it.
+void age(const QString &path)
+{
+    struct timeval tv[2];
+    ::gettimeofday(&tv[0], nullptr);
+    tv[0].tv_sec -= 3600;
+    tv[1] = tv[0];
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), tv), 0);
+}
+
+// Another tagger rewrites the song while the window has it open. The save
+// finds the tag and the audio where they are now, asks first, naming the
+// file (No writes nothing), and keeps the other program's work beside the
+// user's edit; the audio stays byte for byte, never behind a piece of tag.
+TEST_F(Form31Test, ASongChangedSinceItWasReadIsAskedAboutAndKeptBesideTheEdit)
+{
+    const QByteArray cover = bytes({0}) + QByteArray("image/jpeg\0\x03\0", 13) + QByteArray(51 * 1024, '\xD8');
+    const QByteArray title = frame23("TIT2", latin("Old"));
+    const QByteArray singer = frame23("TPE1", latin("Singer"));
+    const QByteArray mine = frame23("TIT2", latin("Mine") + bytes({0}));
+    const QByteArray theirAlbum = frame23("TALB", latin("Theirs"));
+    const QByteArray theirCover = frame23("APIC", cover);
+    const QByteArray block = v1Block("Old", "", 3, 13);
+    struct Case {
+        const char *name;
+        QByteArray before;   // the song as the window read it
+        bool v1;             // the user edits the ID3v1 title, else the ID3v2 one
+        QByteArray after;    // the song as the other program left it
+        bool rename;         // a new file renamed over the song, else written in place
+        QByteArray expected; // the song once saved
+        QString album;       // what the window shows once saved
+    };
+    const QByteArray v2 = tagV2(3, 0, title + singer) + audio;
+    const Case cases[] = {
+        {"a cover in place", v2, false, tagV2(3, 0, title + singer + theirAlbum + theirCover + QByteArray(1024, '\0')) + audio,
+         false, tagV2(3, 0, mine + singer + theirAlbum + theirCover) + audio, QStringLiteral("Theirs")},
+        {"a cover by rename", v2, false, tagV2(3, 0, title + singer + theirAlbum + theirCover) + audio + block, true,
+         tagV2(3, 0, mine + singer + theirAlbum + theirCover) + audio + block, QStringLiteral("Theirs")},
+        {"a smaller tag", v2, false, tagV2(3, 0, frame23("TIT2", latin("Theirs"))) + audio, false,
+         tagV2(3, 0, mine) + audio, QString()},
+        {"no tag any more", v2, false, audio, true, tagV2(3, 0, mine) + audio, QString()},
+        {"an ID3v1 block", audio + block, true, audio + v1Block("Old", "Their note", 3, 17), false,
+         audio + v1Block("Mine", "Their note", 3, 17), QString()},
+    };
+    auto &d = vxtest::dialogs();
+    for (const Case &c : cases) {
+        const QString p = put("song.mp3", c.before);
+        age(p);
+        Form31 &f = openOn({QStringLiteral("song.mp3")}, 0);
+        (c.v1 ? f.TitleText : f.TitleText2).setText(QStringLiteral("Mine"));
+        if (c.rename) {
+            const QString aside = put("aside.mp3", c.after);
+            ASSERT_TRUE(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(p).constData()) == 0);
+        } else {
+            QFile in(p);
+            ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate)); // same file, new content
+            in.write(c.after);
+        }
+        d.messages.clear();
+        d.answers = {vx::vbNo};
+        f.FileSave.click();
+        ASSERT_EQ(messages().size(), 1) << c.name;
+        EXPECT_TRUE(messages().at(0).contains(QStringLiteral("「%1」").arg(p)) &&
+                    messages().at(0).contains(QStringLiteral("ほかのプログラムによって変更されています")))
+            << c.name << qPrintable(messages().at(0));
+        EXPECT_EQ(d.messages.back().buttons(), vx::vbYesNo) << c.name;
+        EXPECT_EQ(d.messages.back().icon(), vx::vbExclamation) << c.name;
+        EXPECT_EQ(content(p), c.after) << c.name << ": No writes nothing";
+        EXPECT_TRUE(f.HasUnsavedChanges()) << c.name;
+
+        d.answers = {vx::vbYes};
+        f.FileSave.click();
+        EXPECT_EQ(messages().size(), 2) << c.name;
+        EXPECT_EQ(content(p), c.expected) << c.name;
+        EXPECT_FALSE(f.HasUnsavedChanges()) << c.name;
+        EXPECT_EQ(f.AlbumText2.Text(), c.album) << c.name << ": the window shows the file as saved";
+        EXPECT_EQ(f.VersionCombo.ListIndex(), c.v1 ? KindV11 : KindV23) << c.name;
+        // The file is now as the window read it: the next save asks nothing.
+        f.ArtistText.setText(QStringLiteral("Again"));
+        f.PerformerText.setText(QStringLiteral("Again"));
+        f.FileSave.click();
+        EXPECT_EQ(messages().size(), 2) << c.name;
+        EXPECT_EQ(c.v1 ? ReadID3v1Tag(p).Artist : ReadID3v2Tag(p).Performer, QStringLiteral("Again")) << c.name;
+        f.Unload();
+    }
+
+    // What the user typed for the other tag stays in its boxes through a
+    // save that keeps another program's changes, and goes with that tag's save.
+    {
+        const QString p = put("both.mp3", v2 + block);
+        age(p);
+        Form31 &f = openOn({QStringLiteral("both.mp3")}, 0);
+        f.ArtistText.setText(QStringLiteral("Typed"));
+        f.TitleText2.setText(QStringLiteral("Mine"));
+        put("both.mp3", tagV2(3, 0, title + theirAlbum) + audio + block);
+        d.answers = {vx::vbYes};
+        f.FileSave.click();
+        EXPECT_EQ(ReadID3v2Tag(p).Title, QStringLiteral("Mine"));
+        EXPECT_EQ(f.AlbumText2.Text(), QStringLiteral("Theirs"));
+        EXPECT_EQ(f.ArtistText.Text(), QStringLiteral("Typed"));
+        f.VersionCombo.setListIndex(KindV11);
+        f.FileSave.click();
+        EXPECT_EQ(ReadID3v1Tag(p).Artist, QStringLiteral("Typed"));
+        EXPECT_EQ(ReadID3v1Tag(p).Title, QStringLiteral("Old"));
+        f.Unload();
+    }
+
+    // A song gone since: the save says so, and makes none.
+    const QString p = put("gone.mp3", audio + block);
+    Form31 &f = openOn({QStringLiteral("gone.mp3")}, 0);
+    f.TitleText.setText(QStringLiteral("Mine"));
+    ASSERT_TRUE(QFile::remove(p));
+    d.messages.clear();
+    f.FileSave.click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().at(0).contains(vx::errorText(vx::err::FileNotFound))) << qPrintable(messages().at(0));
+    EXPECT_FALSE(QFile::exists(p));
+}
+
+// What a version cannot hold is named before the save drops it, and No
+// leaves the file as it was; nothing is asked where nothing goes.
+TEST_F(Form31Test, EveryConversionThatDropsAValueNamesItFirst)
+{
+    const QByteArray grouped = frame23("TIT2", bytes({7}) + latin("Grouped"), 0x20);
+    struct Case {
+        const char *name;
+        QByteArray file;
+        int version;
+        QString asks; // "": nothing to ask
+        std::function<void(const QString &)> check;
+    };
+    const Case cases[] = {
+        {"ID3v1.1 to ID3v1", audio + v1Block("T", "", 7, 13), KindV1, QStringLiteral("ID3v1 タグには入らないため、次の情報は保存されません。\nトラック番号（7）"),
+         [this](const QString &p) { EXPECT_EQ(content(p), audio + v1Block("T", "", 0, 13)); }},
+        {"ID3v1.1 without a track to ID3v1", audio + v1Block("T", "", 0, 13), KindV1, {},
+         [this](const QString &p) { EXPECT_EQ(content(p), audio + v1Block("T", "", 0, 13)); }},
+        {"a long comment to ID3v1.1", audio + v1Block("T", "abcdefghijklmnopqrstuvwxyz1234", -1, 13), KindV11,
+         QStringLiteral("ID3v1.1 タグには入らないため、次の情報は保存されません。\nコメントの 29 バイト目からあと（「34」）"),
+         [this](const QString &p) {
+             EXPECT_EQ(content(p), audio + v1Block("T", "abcdefghijklmnopqrstuvwxyz12", 0, 13));
+         }},
+        {"a grouped title to ID3v2.2", tagV2(3, 0, grouped) + audio, KindV22,
+         QStringLiteral("ID3v2.2 タグには入らないため、次の情報は保存されません。\nTIT2（タイトル）のグループ識別"),
+         [this](const QString &p) { EXPECT_EQ(content(p), tagV2(2, 0, frame22("TT2", latin("Grouped"))) + audio); }},
+        {"a grouped title kept in ID3v2.3", tagV2(3, 0, grouped) + audio, KindV23, {},
+         [this, grouped](const QString &p) { EXPECT_EQ(content(p), tagV2(3, 0, grouped) + audio); }},
+    };
+    auto &d = vxtest::dialogs();
+    for (const Case &c : cases) {
+        const QString p = put("c.mp3", c.file);
+        Form31 &f = openOn({QStringLiteral("c.mp3")}, 0);
+        f.VersionCombo.setListIndex(c.version);
+        d.messages.clear();
+        if (!c.asks.isEmpty()) {
+            d.answers = {vx::vbNo};
+            f.FileSave.click();
+            ASSERT_EQ(messages().size(), 1) << c.name;
+            EXPECT_EQ(messages().at(0), c.asks + QStringLiteral("\n保存しますか?")) << c.name;
+            EXPECT_EQ(content(p), c.file) << c.name;
+            d.answers = {vx::vbYes};
+        }
+        f.FileSave.click();
+        EXPECT_EQ(messages().size(), c.asks.isEmpty() ? 0 : 2) << c.name;
+        c.check(p);
+        EXPECT_FALSE(f.HasUnsavedChanges()) << c.name;
+        f.Unload();
+    }
+}
+
+// A field the user set reads back on opening the song again, whatever else
+// the tag holds; one the user cleared stays empty.
+TEST_F(Form31Test, AFieldTheUserSetReadsBackWhateverTheTagHolds)
+{
+    const QByteArray itunes = frame23("COMM", bytes({0}) + "eng" + QByteArray("iTunNORM\0 0A2B", 14));
+    const QByteArray shownComment = frame23("COMM", bytes({0}) + "jpn" + QByteArray("d\0note", 6));
+    struct Case {
+        const char *name;
+        QByteArray tag;
+        std::function<void(Form31 &)> edit;
+        std::function<void(Form31 &)> check; // on the song opened again
+        QList<QByteArray> kept;               // frames that stay as they were
+    };
+    const Case cases[] = {
+        {"an album behind a damaged frame",
+         tagV2(3, 0, frame23("TIT2", latin("T")) + frame23("TPE1", "ab", 0x80) + frame23("TCON", latin("g"))),
+         [](Form31 &f) { f.AlbumText2.setText(QStringLiteral("Alb")); },
+         [](Form31 &f) {
+             EXPECT_EQ(f.AlbumText2.Text(), QStringLiteral("Alb"));
+             EXPECT_EQ(f.GenreText.Text(), QStringLiteral("g"));
+         },
+         {frame23("TIT2", latin("T")), frame23("TPE1", "ab", 0x80), frame23("TCON", latin("g"))}},
+        {"a cleared title of two", tagV2(3, 0, frame23("TIT2", latin("First")) + frame23("TIT2", latin("Second"))),
+         [](Form31 &f) {
+             EXPECT_EQ(f.TitleText2.Text(), QStringLiteral("Second"));
+             f.TitleText2.setText(QString());
+         },
+         [](Form31 &f) { EXPECT_EQ(f.TitleText2.Text(), QString()); }, {}},
+        {"an edited title of two", tagV2(3, 0, frame23("TIT2", latin("First")) + frame23("TIT2", latin("Second"))),
+         [](Form31 &f) { f.TitleText2.setText(QStringLiteral("Mine")); },
+         [](Form31 &f) { EXPECT_EQ(f.TitleText2.Text(), QStringLiteral("Mine")); }, {}},
+        {"a cleared comment beside another", tagV2(3, 0, itunes + shownComment),
+         [](Form31 &f) {
+             f.CommentText2.setText(QString());
+             f.CommentText3.setText(QString());
+         },
+         [](Form31 &f) {
+             EXPECT_EQ(f.CommentText2.Text(), QString());
+             EXPECT_EQ(f.CommentText3.Text(), QString());
+         },
+         {itunes}},
+        {"a comment before a damaged one", tagV2(3, 0, shownComment + frame23("COMM", "ab", 0x80)),
+         [](Form31 &f) { f.CommentText3.setText(QStringLiteral("new")); },
+         [](Form31 &f) { EXPECT_EQ(f.CommentText3.Text(), QStringLiteral("new")); },
+         {frame23("COMM", "ab", 0x80)}},
+        {"an edited comment of two alike", tagV2(3, 0, shownComment + itunes + shownComment),
+         [](Form31 &f) { f.CommentText3.setText(QStringLiteral("new")); },
+         [](Form31 &f) {
+             EXPECT_EQ(f.CommentText2.Text(), QStringLiteral("d"));
+             EXPECT_EQ(f.CommentText3.Text(), QStringLiteral("new"));
+         },
+         {itunes}},
+    };
+    for (const Case &c : cases) {
+        const QString p = put("s.mp3", c.tag + audio);
+        Form31 &f = openOn({QStringLiteral("s.mp3")}, 0);
+        c.edit(f);
+        f.FileSave.click();
+        EXPECT_TRUE(messages().isEmpty()) << c.name << qPrintable(messages().value(0));
+        f.Unload();
+        c.check(openOn({QStringLiteral("s.mp3")}, 0));
+        QList<QByteArray> frames = framesOf(content(p));
+        frames.removeIf([&c](const QByteArray &frame) { return !c.kept.contains(frame); });
+        EXPECT_EQ(frames, c.kept) << c.name;
+        EXPECT_TRUE(content(p).endsWith(audio)) << c.name;
+        instance<Form31>().Unload();
+    }
 }
 
 } // namespace

@@ -173,6 +173,12 @@ bool exists(const QString &path)
     return ::lstat(native(path).constData(), &st) == 0;
 }
 
+vx::FileStamp stampOf(const QString &path)
+{
+    Fd fd(openRead(path));
+    return vx::FileStamp::ofFd(fd.get());
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     if (a == b)

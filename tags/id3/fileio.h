@@ -2,6 +2,7 @@
 // Plain POSIX file work for the tag module: errors as the classic run-time
 // errors, positioned reads, and its way into the suite's save step.
 #include "platform/core/fd.h"
+#include "platform/core/filestamp.h"
 #include "platform/core/savefile.h"
 
 #include <QByteArray>
@@ -24,6 +25,10 @@ QByteArray native(const QString &path);
 // The largest file the module reads or rewrites: positions are 32-bit and
 // signed, as the editor keeps them (a 4 GB sparse file is refused at once).
 inline constexpr qint64 kMaxFileBytes = (qint64(1) << 31) - 1;
+// The most of a tag the reader reads (from the file's start): a tag may claim
+// 256 MB, and what lies past this (cover pictures, if anything real) is read
+// as past the end, so a hostile size costs no more.
+inline constexpr qint64 kMaxTagBytes = qint64(32) << 20;
 // Opens a regular file for reading through the user-file steps (never a
 // blocking open: a FIFO, device or folder fails at once, as does a file
 // beyond kMaxFileBytes).
@@ -39,6 +44,10 @@ qint64 readAt(int fd, char *buf, qint64 count, qint64 offset, const QString &pat
 bool trailingTagAt(int fd, qint64 length, const QString &path);
 
 bool exists(const QString &path);
+
+// What the file `path` names is now (links followed), opened as the reads
+// open it; raises as they do (a missing file is error 53).
+vx::FileStamp stampOf(const QString &path);
 
 // The backup names of a file name (no folder): stem + counter + ext, the stem
 // ending in "_old"; a long name is cut so that every counter up to 32767 fits.

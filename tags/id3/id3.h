@@ -7,6 +7,8 @@
 // Positions count from 1 at a file's first byte. Failures are vx::RuntimeError
 // (53 missing file, 70 no permission, 75 other file errors, 5 text that CP932
 // cannot hold or a name that has no free backup name).
+#include "platform/core/filestamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,7 @@ struct ID3v1TagRecord {
     QString Comment;
     qint16 Track = 0;
     quint8 Genre = 0;
-    bool NoYear = false; // writing: the year field stays blank (never set by reading)
+    bool NoYear = false; // the year field holds no digit (blank): written blank again
 };
 
 struct ID3v2TagRecord {
@@ -114,20 +116,48 @@ QByteArray ToCodePage(const QString &text);
 // Bytes the text takes in CP932 (characters without a CP932 form count 2).
 int CodePageLength(const QString &text);
 
+// What a file holds, all read under one stamp (read again while another
+// program writes it): its kind, its tags and where its audio starts. A save
+// finds this right before it writes, never taking it from an earlier read.
+struct Layout {
+    vx::FileStamp stamp;
+    int kind = KindNone;  // DetectTagType's answer: 0, 2 or 4
+    ID3v1TagRecord v1;    // the ID3v1 block behind the audio, if any
+    QByteArray v1Block;   // its 128 bytes; empty when there is none
+    ID3v2TagRecord v2;    // kind 2
+    ID3v2Extent extent;   // kind 2
+    int encoding = -1;    // kind 2: TagTextEncoding
+    // The position of the first audio byte: behind the ID3v2 tag (past the
+    // file's end when that is unknown, where every save is refused), else 1.
+    qint64 audioStart() const;
+    // An ID3v2.2 or ID3v2.3 tag, whose frames are read and kept.
+    bool knownV2() const { return kind == KindV22 && (v2.MajorVersion == 2 || v2.MajorVersion == 3); }
+};
+Layout ReadLayout(const QString &path);
+// The stamp alone, the file opened as the reads open it (errors as theirs).
+vx::FileStamp StampOf(const QString &path);
+
 // ---- writing ----
+//
+// With `expect`, a writer refuses (error 75, saying so) to touch a source
+// that is no longer the file of that stamp: its tag and audio start were
+// found in another.
 
 // Writes the block as the file's last 128 bytes: it replaces a block that
 // stands behind the audio start, and everything before it (an ID3v2 tag
 // included) is kept. `currentKind` is not needed for that and not used.
 void WriteID3v1Tag(const QString &target, const QString &source, bool v11, int currentKind,
-                   const ID3v1TagRecord &record, qint64 audioStart);
+                   const ID3v1TagRecord &record, qint64 audioStart, const vx::FileStamp *expect = nullptr);
 // An ID3v2 tag for `record` and what it could not keep of the source's tag.
 // With `shown` (the fields as the editor showed them), a field that still
 // equals it keeps the source's frames; without it every field is rewritten.
-// Every frame no field stands for is kept byte for byte when the version is
-// the source's, converted where the other version has the same frame, and
-// else named in `lost`. A version other than 2 and 3 builds no tag: then
-// `lost` names what the fields do not show.
+// A field set or cleared replaces every frame a reader could show for it, in
+// the shown one's place, so that it reads back as set whatever else the tag
+// holds (duplicates, damaged frames, a tag larger than the reader reads).
+// Every other frame is kept byte for byte when the version is the source's,
+// converted where the other version has the same frame, and else named in
+// `lost`, as is what a conversion drops of a frame it keeps. A version other
+// than 2 and 3 builds no tag: then `lost` names what the fields do not show.
 struct ID3v2Plan {
     QByteArray tag;
     QStringList lost;
@@ -137,8 +167,9 @@ ID3v2Plan PlanID3v2Tag(const QString &source, qint64 audioStart, const ID3v2TagR
 // Writes the planned tag before the audio (and any ID3v1 block behind it);
 // returns the audio start of the written file.
 qint64 WriteID3v2Tag(const QString &target, const QString &source, const ID3v2TagRecord &record,
-                     qint64 audioStart, const ID3v2TagRecord *shown = nullptr);
-void RemoveTag(const QString &target, const QString &source, qint64 audioStart);
+                     qint64 audioStart, const ID3v2TagRecord *shown = nullptr, const vx::FileStamp *expect = nullptr);
+void RemoveTag(const QString &target, const QString &source, qint64 audioStart,
+               const vx::FileStamp *expect = nullptr);
 // The 128 bytes of the file's ID3v1 block; empty when its last 128 bytes are
 // none or do not lie behind the audio start (then "TAG" is inside a tag).
 QByteArray ReadID3v1Bytes(const QString &path, qint64 audioStart);

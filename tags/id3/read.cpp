@@ -280,7 +280,9 @@ ID3v1TagRecord ReadID3v1Tag(const QString &path)
     r.Title = ReadFixedString(block, p + 3, 30, true);
     r.Artist = ReadFixedString(block, p + 33, 30, true);
     r.Album = ReadFixedString(block, p + 63, 30, true);
-    r.Year = NumericValue16(ReadFixedString(block, p + 93, 4, false));
+    const QString year = ReadFixedString(block, p + 93, 4, false);
+    r.Year = NumericValue16(year);
+    r.NoYear = std::none_of(year.begin(), year.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     r.Comment = ReadFixedString(block, p + 97, 30, true);
     bool v11 = false;
     for (int i = 0; i < 29 && !v11; ++i)
@@ -318,9 +320,7 @@ ID3v2TagRecord ReadID3v2Tag(const QString &path, ID3v2Extent *extent)
     if (r.MajorVersion >= 4)
         return r;
 
-    // A tag may claim 256 MB; what lies past the first 32 MB (cover pictures,
-    // if anything real) is read as past the end, so a hostile size costs no more.
-    constexpr qint64 kMaxTagBytes = qint64(32) << 20;
+    using io::kMaxTagBytes;
     const TagBuffer tag = file.span(1, std::min({tagEnd, length, kMaxTagBytes}));
     const bool capped = tagEnd > kMaxTagBytes && length > kMaxTagBytes;
     file.done();
@@ -354,9 +354,12 @@ ID3v2TagRecord ReadID3v2Tag(const QString &path, ID3v2Extent *extent)
         }
         pos += idSize;
         qint64 size = takeNumber(tag, pos, idSize, unsync, tagEnd);
+        qint64 bodyAt = pos;
+        const qint64 bodySize = size;
         if (v23) {
             char frameFlags[2];
             const qint64 got = takeBytes(tag, pos, 2, unsync, tagEnd, frameFlags);
+            bodyAt = pos;
             const auto second = static_cast<quint8>(got == 2 ? frameFlags[1] : 0);
             if (IsBitSet(second, 7)) {
                 takeBytes(tag, pos, 4, unsync, tagEnd, nullptr);
@@ -371,10 +374,19 @@ ID3v2TagRecord ReadID3v2Tag(const QString &path, ID3v2Extent *extent)
                 size -= 1;
             }
         }
-        if (tag.pastEnd || size < 0)
+        // Flags that claim more than the frame holds: a damaged frame with no
+        // payload. Its size still says where the next one starts, as other
+        // readers and the writer take it.
+        const bool damaged = size < 0;
+        if (damaged) {
+            tag.pastEnd = false;
+            pos = bodyAt;
+            size = bodySize;
+        } else if (tag.pastEnd) {
             break;
+        }
         // A size reaching past the tag is clipped to it, and that frame is the last.
-        const Field field = fieldOf(id);
+        const Field field = damaged ? FNone : fieldOf(id);
         if (field == FNone) {
             takeBytes(tag, pos, size, unsync, tagEnd, nullptr);
         } else if (unsync) {

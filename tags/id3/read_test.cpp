@@ -193,10 +193,23 @@ TEST_F(ReadTest, DamagedTagsEndReadingInsideTheTag)
     EXPECT_EQ(r.Title, QStringLiteral("Cut"));
     r = ReadID3v2Tag(put("neg.mp3", tagV2(3, 0, "TIT2" + be32(0xFFFFFFFF) + bytes({0, 0}) + latin("N")) + audio));
     EXPECT_EQ(r.Title, QStringLiteral("N"));
-    // Flags that take more than the size: a negative size ends the loop.
+    // Flags that take more than the size: the frame has no payload, and
+    // reading goes on where its size ends it (here in the middle of bytes
+    // that are no frame).
     r = ReadID3v2Tag(put("flags.mp3", tagV2(3, 0, "TIT2" + be32(2) + bytes({0, 0xE0}) + QByteArray(20, 'x') +
                                                       frame23("TALB", latin("After")))));
+    EXPECT_TRUE(r.Title.isEmpty());
     EXPECT_TRUE(r.Album.isEmpty());
+    for (const int flags : {0x80, 0x40, 0x20}) {
+        for (const int sync : {0, 0x80}) {
+            const QByteArray body = frame23("TIT2", latin("Before")) + frame23("TPE1", bytes({0xFF}), flags) +
+                                    frame23("TALB", latin("After"));
+            r = ReadID3v2Tag(put("short.mp3", tagV2(3, sync, sync ? unsynced(body) : body)));
+            EXPECT_EQ(r.Title, QStringLiteral("Before")) << flags << sync;
+            EXPECT_EQ(r.Performer, QString()) << flags << sync;
+            EXPECT_EQ(r.Album, QStringLiteral("After")) << flags << sync;
+        }
+    }
     // A tag claiming more than the file holds.
     QByteArray truncated = tagV2(3, 0, frame23("TIT2", latin("Whole")) + frame23("TALB", latin("Half")));
     truncated[9] = 0x7F;

@@ -3,8 +3,10 @@
 #include "storedtag.h"
 
 #include "fileio.h"
+#include "id3.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -76,6 +78,11 @@ int payloadOffset(const Frame &f)
     return (b & 0x80 ? 4 : 0) + (b & 0x40 ? 1 : 0) + (b & 0x20 ? 1 : 0);
 }
 
+bool damaged(const Frame &f)
+{
+    return payloadOffset(f) > f.body.size();
+}
+
 StoredTag storedTag(int fd, qint64 length, qint64 audioStart, const QString &path, qint64 cap)
 {
     StoredTag tag;
@@ -91,47 +98,91 @@ StoredTag storedTag(int fd, qint64 length, qint64 audioStart, const QString &pat
     QByteArray data(std::max<qint64>(end - 10, 0), '\0');
     data.resize(io::readAt(fd, data.data(), data.size(), 10, path));
     const auto flags = static_cast<quint8>(head[5]);
-    if (flags & 0x80) {
-        QByteArray plain;
-        plain.reserve(data.size());
-        for (qsizetype i = 0; i < data.size(); ++i) {
-            plain.append(data[i]);
-            if (data[i] == '\xFF' && i + 1 < data.size() && data[i + 1] == '\0')
-                ++i;
+    const bool unsync = flags & 0x80;
+    // The tag's bytes as the reader takes them: unsynchronisation undone
+    // field by field (FF 00 is FF), the frame IDs as they stand, and `raw`
+    // counting the stored bytes, so that a frame's place in the file is known.
+    qsizetype raw = 0;
+    const auto take = [&](qint64 n, QByteArray *out) {
+        if (!unsync) {
+            if (n > data.size() - raw)
+                return false;
+            if (out)
+                *out = data.mid(raw, n);
+            raw += n;
+            return true;
         }
-        data = plain;
-    }
+        if (out) {
+            out->clear();
+            out->reserve(std::min<qint64>(n, data.size() - raw));
+        }
+        for (qint64 k = 0; k < n; ++k) {
+            if (raw >= data.size())
+                return false;
+            const char c = data[raw++];
+            if (out)
+                out->append(c);
+            if (c == '\xFF' && raw < data.size() && data[raw] == '\0')
+                ++raw;
+        }
+        return true;
+    };
     tag.major = head[3];
     const bool v23 = tag.major == 3;
-    qsizetype pos = 0;
-    if (v23 && flags & 0x40) // size, flags (CRC bit), padding size, CRC
-        pos = data.size() >= 6 && (static_cast<quint8>(data[4]) & 0x80) ? 14 : 10;
+    if (v23 && flags & 0x40) { // size, flags (CRC bit), padding size, CRC
+        QByteArray ext;
+        if (!take(10, &ext) || ((static_cast<quint8>(ext[4]) & 0x80) && !take(4, nullptr)))
+            return tag;
+    }
     const int idSize = v23 ? 4 : 3;
-    const int headerSize = v23 ? 10 : 6;
-    while (pos + headerSize <= data.size()) {
+    while (raw + idSize <= data.size()) {
         Frame f;
-        f.id = data.mid(pos, idSize);
+        f.id = data.mid(raw, idSize);
         if (!std::all_of(f.id.begin(), f.id.end(), frameIdChar))
             break;
-        const qint64 bodySize = bigEndian(data.mid(pos + idSize, idSize));
-        if (pos + headerSize + bodySize > data.size())
+        raw += idSize;
+        QByteArray sizeBytes;
+        if (!take(idSize, &sizeBytes) || (v23 && !take(2, &f.flags)) || !take(bigEndian(sizeBytes), &f.body))
             break;
-        f.flags = data.mid(pos + 2 * idSize, headerSize - 2 * idSize);
-        f.body = data.mid(pos + headerSize, bodySize);
+        // The reader holds the tag's first bytes only (io::kMaxTagBytes).
+        f.reached = 10 + raw <= io::kMaxTagBytes;
         tag.frames.append(f);
-        pos += headerSize + bodySize;
     }
     return tag;
 }
 
+bool sameComment(const Frame &a, const Frame &b)
+{
+    const auto key = [](const Frame &f) -> std::optional<std::pair<QByteArray, QString>> {
+        const int at = payloadOffset(f);
+        if (sealed(f) || f.body.size() < at + 4)
+            return std::nullopt;
+        const QByteArray payload = f.body.mid(at);
+        qint64 index = 5;
+        return std::pair{payload.mid(1, 3), DecodeFrameText(payload, index, static_cast<quint8>(payload[0]))};
+    };
+    const auto ka = key(a);
+    return ka && ka == key(b);
+}
+
 Frame converted(const Frame &f, int to)
 {
-    if (flags2(f) != 0)
+    if (sealed(f))
         return {};
+    // Grouped: the payload stands behind the group's mark.
+    Frame plain = f;
+    plain.body = f.body.mid(payloadOffset(f));
     for (const auto &[v23, v22] : kSameFrames)
         if (f.id == (to == 3 ? v22 : v23))
-            return {QByteArray(to == 3 ? v23 : v22), to == 3 ? QByteArray(2, '\0') : QByteArray(), f.body};
-    return convertedPicture(f, to);
+            return {QByteArray(to == 3 ? v23 : v22), to == 3 ? QByteArray(2, '\0') : QByteArray(), plain.body};
+    return convertedPicture(plain, to);
+}
+
+QString lostForm(const Frame &f, int to)
+{
+    if (to == 2 && !sealed(f) && flags2(f) & 0x20)
+        return frameName(f.id) + QStringLiteral("のグループ識別");
+    return {};
 }
 
 QString frameName(const QByteArray &id)
@@ -144,6 +195,10 @@ QString frameName(const QByteArray &id)
         {"TLEN", "TLE", "長さ"},           {"TCOP", "TCR", "著作権"},        {"WXXX", "WXX", "URL"},
         {"GEOB", "GEO", "埋め込みファイル"}, {"UFID", "UFI", "ファイル識別子"}, {"POPM", "POP", "評価"},
         {"PCNT", "CNT", "再生回数"},        {"RVAD", "RVA", "音量調整"},       {"RVA2", "", "音量調整"},
+        {"TIT1", "TT1", "シリーズ"},       {"TIT2", "TT2", "タイトル"},      {"TIT3", "TT3", "サブタイトル"},
+        {"TPE1", "TP1", "アーティスト"},   {"TPE2", "TP2", "バンド"},        {"TPE3", "TP3", "指揮者"},
+        {"TPE4", "TP4", "リミックス"},     {"TALB", "TAL", "アルバム"},      {"TRCK", "TRK", "トラック"},
+        {"TYER", "TYE", "年"},             {"TCON", "TCO", "ジャンル"},
     };
     const QString raw = QString::fromLatin1(id);
     for (const auto &[v23, v22, name] : names)

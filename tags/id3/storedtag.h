@@ -13,10 +13,13 @@ namespace ID3Module::stored {
 
 // One frame as stored, unsynchronisation undone: `flags` holds the two flag
 // bytes of ID3v2.3 (none in ID3v2.2), `body` everything behind the header.
+// `reached`: the reader gets to it (it reads no tag past its cap), so a box
+// may show what it holds; a frame built here is written within that reach.
 struct Frame {
     QByteArray id;
     QByteArray flags;
     QByteArray body;
+    bool reached = true;
 };
 
 struct StoredTag {
@@ -30,6 +33,14 @@ bool sealed(const Frame &f);
 // Where the payload starts in the body: behind the added fields of the flags.
 int payloadOffset(const Frame &f);
 
+// Flags that claim added fields longer than the frame: it has no payload, and
+// no reader takes a value from it.
+bool damaged(const Frame &f);
+
+// Two comment frames readers take for the same one: the same language and
+// description (the format allows one of each).
+bool sameComment(const Frame &a, const Frame &b);
+
 // The ID3v2.2/2.3 tag at the file's start, up to the audio start: its frames
 // up to the padding or the first one that does not fit (a damaged tag, which
 // the editor has asked about already), or past `cap` bytes.
@@ -37,8 +48,12 @@ StoredTag storedTag(int fd, qint64 length, qint64 audioStart, const QString &pat
                     qint64 cap = std::numeric_limits<qint64>::max());
 
 // The frame in the other version, or one with no ID where it has no place
-// there (another layout, or flags ID3v2.2 cannot hold).
+// there (another layout, or compression or encryption, which ID3v2.2 frames
+// cannot hold). A group's mark does not go with it to ID3v2.2: see lostForm.
 Frame converted(const Frame &f, int to);
+// What of the frame another version drops although it keeps the frame
+// (its group's mark), for the question; empty when nothing.
+QString lostForm(const Frame &f, int to);
 
 // What a user knows a frame as, for the question before it goes.
 QString frameName(const QByteArray &id);

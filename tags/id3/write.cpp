@@ -12,6 +12,7 @@
 #include "storedtag.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/filestamp.h"
 
 #include <QFile>
 #include <QList>
@@ -24,9 +25,12 @@ namespace ID3Module {
 namespace {
 
 using stored::converted;
+using stored::damaged;
 using stored::Frame;
 using stored::frameName;
+using stored::lostForm;
 using stored::payloadOffset;
+using stored::sameComment;
 using stored::sealed;
 using stored::StoredTag;
 using stored::storedTag;
@@ -171,47 +175,86 @@ QByteArray assemble(const ID3v2TagRecord &r, const QList<Frame> &frames, int maj
 
 // The tag of version `major` (none for another value) from the stored tag
 // and the record: see PlanID3v2Tag.
+//
+// A field the user set (or cleared) reads back whatever else the tag holds:
+// its frame takes the place of the one the box showed (the last of its field
+// the reader reaches, as the reader keeps the last), every frame a reader
+// could take for it instead goes (all of the text frame's ID, which the
+// format allows once; the comments with the shown one's language and
+// description), and a field new to the tag goes behind the last frame the
+// reader reaches. A cleared comment stays in its place, empty, while other
+// comments remain, or the reader would show one of those.
 ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagRecord *shown, int major)
 {
+    const bool writes = major == 2 || major == 3;
+    const qsizetype count = old.frames.size();
     bool changed[kFieldCount];
-    int last[kFieldCount];
+    int shownAt[kFieldCount];
     for (int f = 0; f < kFieldCount; ++f) {
         changed[f] = !shown || valueOf(r, f) != valueOf(*shown, f);
-        last[f] = -1;
+        shownAt[f] = -1;
     }
-    // The editor shows a field's last frame, as the reader keeps the last.
-    for (qsizetype i = 0; i < old.frames.size(); ++i)
-        if (const int f = fieldOf(old.frames[i].id, old.major); f >= 0)
-            last[f] = int(i);
-    const bool writes = major == 2 || major == 3;
+    QList<int> fieldAt(count);
+    qsizetype reach = count; // the first frame past what the reader reads
+    for (qsizetype i = 0; i < count; ++i) {
+        fieldAt[i] = fieldOf(old.frames[i].id, old.major);
+        if (!old.frames[i].reached)
+            reach = std::min(reach, i);
+        else if (fieldAt[i] >= 0 && !damaged(old.frames[i]))
+            shownAt[fieldAt[i]] = int(i);
+    }
+    QList<bool> replaced(count, false);
+    for (qsizetype i = 0; writes && i < count; ++i) {
+        const int f = fieldAt[i];
+        if (f >= 0 && changed[f])
+            replaced[i] = f != kComment || (shownAt[f] >= 0 && (i == shownAt[f] ||
+                                                                sameComment(old.frames[i], old.frames[shownAt[f]])));
+    }
+    QList<QList<Frame>> before(count + 1); // the user's frames, by the old frame they go before
+    for (int f = 0; writes && f < kFieldCount; ++f) {
+        if (!changed[f])
+            continue;
+        const int at = shownAt[f];
+        const QByteArray language = at >= 0 ? languageOf(old.frames[at]) : QByteArrayLiteral("jpn");
+        Frame frame = fieldFrame(r, f, major, language);
+        if (frame.id.isEmpty() && f == kComment && at >= 0) {
+            bool others = false;
+            for (qsizetype i = 0; i < reach && !others; ++i)
+                others = fieldAt[i] == kComment && !replaced[i];
+            if (others)
+                frame = {QByteArray(major == 3 ? kFieldIds[f].first : kFieldIds[f].second),
+                         major == 3 ? QByteArray(2, '\0') : QByteArray(),
+                         BuildCommentPayload(r.Encoding, QString(), QString(), language)};
+        }
+        if (!frame.id.isEmpty())
+            before[at >= 0 ? at : reach].append(std::move(frame));
+    }
     ID3v2Plan out;
     QList<Frame> frames;
-    const auto add = [&frames](Frame f) {
-        if (f.id.isEmpty())
-            return false;
-        frames.append(std::move(f));
-        return true;
-    };
-    for (qsizetype i = 0; i < old.frames.size(); ++i) {
+    for (qsizetype i = 0; i <= count; ++i) {
+        frames.append(before[i]);
+        if (i == count)
+            break;
         const Frame &f = old.frames[i];
-        const int field = fieldOf(f.id, old.major);
-        const bool shownHere = field >= 0 && last[field] == i;
-        if (shownHere && changed[field]) {
-            if (writes)
-                add(fieldFrame(r, field, major, languageOf(f)));
+        if (replaced[i])
             continue;
+        if (writes) {
+            Frame kept = major == old.major ? f : converted(f, major);
+            if (!kept.id.isEmpty()) {
+                if (major != old.major)
+                    if (const QString form = lostForm(f, major); !form.isEmpty())
+                        out.lost.append(form);
+                frames.append(std::move(kept));
+                continue;
+            }
         }
-        if (writes && add(major == old.major ? f : converted(f, major)))
-            continue;
         // What the user sees in a box goes with the tag without naming it.
+        const bool shownHere = fieldAt[i] >= 0 && shownAt[fieldAt[i]] == i;
         if (!shownHere || sealed(f))
             out.lost.append(frameName(f.id));
     }
     if (!writes)
         return out;
-    for (int field = 0; field < kFieldCount; ++field)
-        if (last[field] < 0 && changed[field])
-            add(fieldFrame(r, field, major, QByteArrayLiteral("jpn")));
     out.tag = assemble(r, frames, major);
     return out;
 }
@@ -226,11 +269,19 @@ struct Piece {
 // Rewrites `target` from `source` (the same file, however spelled, or
 // another) through the suite's save step: the pieces `body` gives for the
 // source's descriptor and length, the old file's bytes copied as they are.
+// With `expect`, the source must still be the file the caller found its
+// tag and audio start in: another file or another write since, and the
+// audio would be cut where it no longer starts.
 template <class Body>
-void rewrite(const QString &target, const QString &source, qint64 audioStart, Body &&body)
+void rewrite(const QString &target, const QString &source, qint64 audioStart, const vx::FileStamp *expect,
+             Body &&body)
 {
     const bool same = io::sameFile(target, source);
     io::Fd src(io::openRead(source));
+    if (expect && vx::changedSince(*expect, vx::FileStamp::ofFd(src.get())))
+        vx::raise(vx::err::PathFileAccess,
+                  source + QStringLiteral("：保存する直前に、ほかのプログラムがこのファイルを変更しました。"
+                                          "もう一度保存してください。"));
     const qint64 length = io::sizeOf(src.get(), source);
     // A start past the end (a damaged tag size taken at its word) would copy no audio at all.
     if (audioStart > length + 1)
@@ -349,10 +400,10 @@ QByteArray BuildID3v1Block(const ID3v1TagRecord &r, bool v11)
 }
 
 void WriteID3v1Tag(const QString &target, const QString &source, bool v11, int,
-                   const ID3v1TagRecord &record, qint64 audioStart)
+                   const ID3v1TagRecord &record, qint64 audioStart, const vx::FileStamp *expect)
 {
     const QByteArray block = BuildID3v1Block(record, v11);
-    rewrite(target, source, audioStart, [&](int src, qint64 length) {
+    rewrite(target, source, audioStart, expect, [&](int src, qint64 length) {
         return QList<Piece>{{{}, 0, blockStart(src, length, audioStart, source)}, {block}};
     });
 }
@@ -367,21 +418,23 @@ ID3v2Plan PlanID3v2Tag(const QString &source, qint64 audioStart, const ID3v2TagR
 }
 
 qint64 WriteID3v2Tag(const QString &target, const QString &source, const ID3v2TagRecord &record,
-                     qint64 audioStart, const ID3v2TagRecord *shown)
+                     qint64 audioStart, const ID3v2TagRecord *shown, const vx::FileStamp *expect)
 {
     ID3v2TagRecord r = record;
     r.MajorVersion = record.MajorVersion == 3 ? 3 : 2;
-    const QByteArray tag = PlanID3v2Tag(source, audioStart, r, shown).tag;
-    // The audio and an ID3v1 block behind it stay as they are.
-    rewrite(target, source, audioStart, [&](int, qint64 length) {
+    QByteArray tag;
+    // The frames kept come from the very file the audio is copied from.
+    rewrite(target, source, audioStart, expect, [&](int src, qint64 length) {
+        tag = plan(storedTag(src, length, audioStart, source), r, shown, r.MajorVersion).tag;
+        // The audio and an ID3v1 block behind it stay as they are.
         return QList<Piece>{{tag, std::max<qint64>(audioStart, 1) - 1, length}};
     });
     return tag.size() + 1;
 }
 
-void RemoveTag(const QString &target, const QString &source, qint64 audioStart)
+void RemoveTag(const QString &target, const QString &source, qint64 audioStart, const vx::FileStamp *expect)
 {
-    rewrite(target, source, audioStart, [&](int src, qint64 length) {
+    rewrite(target, source, audioStart, expect, [&](int src, qint64 length) {
         // A file of just 128 bytes is audio, whatever it starts with.
         const qint64 to = length > 128 ? blockStart(src, length, audioStart, source) : length;
         return QList<Piece>{{{}, std::max<qint64>(audioStart, 1) - 1, to}};
@@ -402,9 +455,8 @@ QByteArray ReadID3v1Bytes(const QString &path, qint64 audioStart)
 int TagTextEncoding(const QString &path, qint64 audioStart)
 {
     // What the reader reads of a tag: a hostile size costs no more here.
-    constexpr qint64 kMaxTagBytes = qint64(32) << 20;
     io::Fd fd(io::openRead(path));
-    const StoredTag tag = storedTag(fd.get(), io::sizeOf(fd.get(), path), audioStart, path, kMaxTagBytes);
+    const StoredTag tag = storedTag(fd.get(), io::sizeOf(fd.get(), path), audioStart, path, io::kMaxTagBytes);
     int encoding = -1;
     for (const Frame &f : tag.frames) {
         const int at = payloadOffset(f);

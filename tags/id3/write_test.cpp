@@ -303,84 +303,163 @@ TEST_F(WriteTest, TagBytesInsideTheID3v2TagAreNoID3v1Block)
     }
 }
 
-// A random tag, one field edited: every other frame reads back byte for byte
-// and in its place; the edited one holds the new value where the old stood.
-TEST_F(WriteTest, RandomTagsKeepEveryFrameButTheEditedOne)
+// Random tags as taggers leave them (duplicate fields, comments in several
+// languages, grouped, compressed and damaged frames, a frame cut by the tag's
+// end, padding), one random field set or cleared: the field reads back as the
+// user left it, every other field as it was shown, and every frame the edit
+// did not touch (all but the field's own, or for the comment the shown one
+// and those with its language and description) stays byte for byte, in
+// order; the cut frame goes, as the editor warned.
+TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
 {
-    std::mt19937 rng(20261210);
+    struct Field {
+        const char *id[2]; // ID3v2.2, ID3v2.3
+        QString ID3v2TagRecord::*text; // nullptr: the year or the comment
+    };
+    const Field fields[] = {
+        {{"TT2", "TIT2"}, &ID3v2TagRecord::Title},     {{"TP1", "TPE1"}, &ID3v2TagRecord::Performer},
+        {{"TAL", "TALB"}, &ID3v2TagRecord::Album},     {{"TCO", "TCON"}, &ID3v2TagRecord::Genre},
+        {{"TRK", "TRCK"}, &ID3v2TagRecord::Track},     {{"TT1", "TIT1"}, &ID3v2TagRecord::Series},
+        {{"TT3", "TIT3"}, &ID3v2TagRecord::Subtitle},  {{"TP2", "TPE2"}, &ID3v2TagRecord::Band},
+        {{"TP3", "TPE3"}, &ID3v2TagRecord::Conductor}, {{"TP4", "TPE4"}, &ID3v2TagRecord::Remixer},
+        {{"TYE", "TYER"}, nullptr},                    {{"COM", "COMM"}, nullptr},
+    };
+    constexpr int kYear = 10;
+    constexpr int kComment = 11;
+    const char *const others[2][4] = {{"PIC", "ULT", "TXX", "XYZ"}, {"APIC", "USLT", "TXXX", "PRIV"}};
+    const auto texts = [&](const ID3v2TagRecord &r) {
+        QStringList out;
+        for (const Field &f : fields)
+            out << (f.text ? r.*f.text : QString());
+        return out << r.YearText << r.CommentDescription << r.CommentBody;
+    };
+    std::mt19937 rng(20261214);
     const auto random = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const char *const ids[2][17] = {
-        {"TT2", "TP1", "TAL", "TCO", "TRK", "TYE", "COM", "PIC", "ULT", "TCM", "TPA", "TBP", "TXX", "TT1", "TP2", "TT3",
-         "XYZ"},
-        {"TIT2", "TPE1", "TALB", "TCON", "TRCK", "TYER", "COMM", "APIC", "USLT", "TCOM", "TPOS", "TBPM", "TXXX", "TIT1",
-         "TPE2", "TIT3", "PRIV"}};
-    // The editor's fields: the frame index in `ids` (TALB, TCON, TIT1, TIT2, TIT3, TPE1, TPE2, TRCK, TYER, COMM).
-    const int fields[] = {2, 3, 13, 0, 15, 1, 14, 4, 5, 6};
     const QByteArray audio = mpegFrames(2);
     for (int round = 0; round < 300; ++round) {
+        const std::string what = "round " + std::to_string(round);
         const int major = 2 + random(2);
         const bool v23 = major == 3;
-        const bool unsync = random(2);
-        QList<QByteArray> frames;
-        for (int n = 1 + random(8); n > 0; --n) {
-            const char *id = ids[major - 2][random(17)];
-            QByteArray payload(1, static_cast<char>(random(2)));
-            for (int k = random(30); k > 0; --k)
-                payload.append(static_cast<char>(random(4) == 0 ? 0xFF : random(256)));
-            const int flags = v23 && random(5) == 0 ? 0x80 : 0; // compressed: nobody here reads it
-            frames.append(v23 ? frame23(id, flags ? be32(99) + payload : payload, flags) : frame22(id, payload));
+        const int head = v23 ? 10 : 6;
+        struct Made {
+            QByteArray whole;   // header and body, as stored before unsynchronisation
+            QByteArray payload; // behind the flags' fields; null when no reader sees text in it
+        };
+        QList<Made> frames;
+        QList<int> present;
+        for (int n = 1 + random(9); n > 0; --n) {
+            // Titles and comments most often: duplicates come up.
+            const int pick = random(10) < 6 ? (random(2) ? 0 : kComment) : random(3) ? random(12) : -1;
+            if (pick >= 0)
+                present.append(pick);
+            QByteArray payload;
+            const char *id = pick < 0 ? others[major - 2][random(4)] : fields[pick].id[major - 2];
+            if (pick == kComment) {
+                const char *const descs[] = {"", "d", "iTunNORM"};
+                payload = bytes({0}) + (random(2) ? "eng" : "jpn") + descs[random(3)] + bytes({0}) +
+                          QByteArray::number(random(100));
+            } else if (pick == kYear) {
+                payload = latin(QByteArray::number(1900 + random(100)));
+            } else if (pick >= 0) {
+                payload = random(2) ? latin("v" + QByteArray::number(random(100)))
+                                    : wide(QStringLiteral("値%1").arg(random(100)));
+            } else {
+                for (int k = random(30); k > 0; --k)
+                    payload.append(static_cast<char>(random(4) == 0 ? 0xFF : random(256)));
+            }
+            if (!v23) {
+                frames.append({frame22(id, payload), payload});
+                continue;
+            }
+            const int status = QList<int>{0, 0, 0x80, 0x40, 0x20}[random(5)];
+            switch (random(8)) {
+            case 0: // grouped: the reader drops the group's mark
+                frames.append({frame23(id, bytes({random(256)}) + payload, 0x20), payload});
+                break;
+            case 1: // compressed: nobody here reads it
+                frames.append({frame23(id, be32(99) + payload, 0x80), {}});
+                break;
+            case 2: // damaged: the flags claim more than the frame holds
+                frames.append({frame23(id, "ab", 0x80), {}});
+                break;
+            default:
+                frames.append({frame23(id, payload), payload});
+            }
+            frames.back().whole[8] = static_cast<char>(status);
         }
-        const QByteArray body = frames.join();
+        QByteArray body;
+        for (const Made &m : frames)
+            body += m.whole;
+        if (random(5) == 0) // a frame the tag's end cuts
+            body += QByteArray(others[major - 2][2]) + (v23 ? be32(500) + bytes({0, 0}) : bytes({0, 1, 0})) + "cut";
+        else if (random(4) == 0)
+            body += QByteArray(random(40), '\0');
+        const bool unsync = random(2);
         const QByteArray tag = tagV2(major, unsync ? 0x80 : 0, unsync ? unsynced(body) : body);
         const QString p = put("r.mp3", tag + audio);
-        const ID3v2TagRecord shown = ReadID3v2Tag(p);
+        ID3v2Extent extent;
+        const ID3v2TagRecord shown = ReadID3v2Tag(p, &extent);
+        ASSERT_EQ(extent.AudioStart, tag.size() + 1) << what;
+
         ID3v2TagRecord edited = shown;
         edited.Encoding = static_cast<quint8>(random(2));
-        const int field = fields[random(10)];
-        const QString value = QStringLiteral("新%1").arg(round);
-        QString ID3v2TagRecord::*texts[] = {&ID3v2TagRecord::Title, &ID3v2TagRecord::Performer, &ID3v2TagRecord::Album,
-                                            &ID3v2TagRecord::Genre, &ID3v2TagRecord::Track};
-        if (field == 5) {
-            edited.Year = static_cast<qint16>(1000 + round);
-            edited.YearText = QString::number(edited.Year);
-        } else if (field == 6) {
+        const int field = present.isEmpty() || random(3) == 0 ? random(12) : present[random(int(present.size()))];
+        const bool clear = random(3) == 0;
+        const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
+        if (field == kYear) {
+            edited.Year = static_cast<qint16>(clear ? 0 : 1000 + round);
+            edited.YearText = clear ? QString() : QString::number(edited.Year);
+        } else if (field == kComment) {
             edited.CommentBody = value;
+            if (clear)
+                edited.CommentDescription.clear();
             edited.Encoding = 1; // the description as read may have no CP932 form
-        } else if (field <= 4) {
-            edited.*texts[field] = value;
         } else {
-            (field == 13 ? edited.Series : field == 14 ? edited.Band : edited.Subtitle) = value;
+            edited.*fields[field].text = value;
         }
-        WriteID3v2Tag(p, p, edited, tag.size() + 1, &shown);
+        WriteID3v2Tag(p, p, edited, extent.AudioStart, &shown);
 
-        const QByteArray id(ids[major - 2][field]);
-        qsizetype last = -1;
-        for (qsizetype i = 0; i < frames.size(); ++i)
-            if (frames[i].startsWith(id))
-                last = i;
-        const QList<QByteArray> after = framesOf(content(p));
-        const std::string what = "round " + std::to_string(round);
-        ASSERT_EQ(after.size(), frames.size() + (last < 0 ? 1 : 0)) << what;
-        const qsizetype at = last < 0 ? frames.size() : last;
-        for (qsizetype i = 0; i < frames.size(); ++i) {
-            if (i != at) {
-                EXPECT_EQ(after[i], frames[i]) << what << " frame " << i;
-            }
-        }
-        const int head = v23 ? 10 : 6;
-        EXPECT_TRUE(after[at].startsWith(id)) << what;
-        EXPECT_EQ(after[at][head], char(edited.Encoding)) << what;
-        if (field == 6 && last >= 0 && !(v23 && frames[last][9])) {
-            EXPECT_EQ(after[at].mid(head + 1, 3), frames[last].mid(head + 1, 3)) << what << ": the language stays";
-        }
+        // The field reads back as set, every other one as shown.
         const ID3v2TagRecord back = ReadID3v2Tag(p);
+        EXPECT_EQ(texts(back), texts(edited)) << what << (clear ? " cleared" : " set") << " field " << field;
         EXPECT_EQ(back.Year, edited.Year) << what;
-        EXPECT_EQ(back.CommentBody, edited.CommentBody) << what;
-        EXPECT_EQ(back.Title, edited.Title) << what;
-        EXPECT_EQ(back.Subtitle, edited.Subtitle) << what;
-        EXPECT_EQ(back.Track, edited.Track) << what;
-        EXPECT_EQ(content(p).at(5), tag.at(5)) << what;
         EXPECT_TRUE(content(p).endsWith(audio)) << what;
+        EXPECT_EQ(content(p).at(5), tag.at(5)) << what << ": unsynchronisation as read";
+
+        // The frames the edit touched: the field's own; for the comment the
+        // shown one (the last a reader takes text from) and its duplicates.
+        const QByteArray id(fields[field].id[major - 2]);
+        const auto commentKey = [](const QByteArray &payload) { return payload.left(payload.indexOf('\0', 4) + 1); };
+        const auto isDamaged = [head](const Made &m) { return m.payload.isNull() && m.whole.size() == head + 2; };
+        qsizetype shownComment = -1;
+        for (qsizetype i = 0; i < frames.size(); ++i)
+            if (frames[i].whole.startsWith(id) && !isDamaged(frames[i]))
+                shownComment = i;
+        const bool readable = shownComment >= 0 && !frames[shownComment].payload.isNull();
+        QList<QByteArray> untouched;
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            const Made &m = frames[i];
+            bool touched = m.whole.startsWith(id);
+            if (touched && field == kComment)
+                touched = i == shownComment || (readable && !m.payload.isNull() &&
+                                                commentKey(m.payload) == commentKey(frames[shownComment].payload));
+            if (!touched)
+                untouched.append(m.whole);
+        }
+        QList<QByteArray> after = framesOf(content(p));
+        // At most one frame is the user's: the first that is not kept.
+        qsizetype mine = 0;
+        while (mine < untouched.size() && mine < after.size() && after[mine] == untouched[mine])
+            ++mine;
+        if (mine < after.size()) {
+            EXPECT_TRUE(after[mine].startsWith(id)) << what;
+            if (field == kComment && readable) {
+                EXPECT_EQ(after[mine].mid(head + 1, 3), frames[shownComment].payload.mid(1, 3))
+                    << what << ": the language stays";
+            }
+            after.removeAt(mine);
+        }
+        EXPECT_EQ(after, untouched) << what;
     }
 }
 
@@ -401,5 +480,66 @@ TEST_F(WriteTest, FramesBehindAnExtendedHeaderAreKept)
         EXPECT_EQ(content(p), tagV2(3, 0, artist + frame23("TIT2", latin("new") + QByteArray(1, '\0'))) + audio) << crc;
     }
 }
+
+// A writer given the stamp its tag and audio start were found under refuses
+// a source written since, saying so, and leaves it as the other program did.
+TEST_F(WriteTest, AWriterRefusesASourceChangedSinceItsLayoutWasFound)
+{
+    const QByteArray audio = mpegFrames(2);
+    ID3v1TagRecord v1;
+    v1.Title = QStringLiteral("Mine");
+    ID3v2TagRecord r = v2(3);
+    r.Title = QStringLiteral("Mine");
+    const QString target = path("out.mp3");
+    struct Case {
+        const char *name;
+        std::function<void(const QString &, const Layout &)> save;
+    };
+    const Case cases[] = {
+        {"ID3v1", [&](const QString &p, const Layout &l) { WriteID3v1Tag(p, p, true, l.kind, v1, l.audioStart(), &l.stamp); }},
+        {"ID3v2", [&](const QString &p, const Layout &l) { WriteID3v2Tag(p, p, r, l.audioStart(), nullptr, &l.stamp); }},
+        {"none", [&](const QString &p, const Layout &l) { RemoveTag(p, p, l.audioStart(), &l.stamp); }},
+        {"another name", [&](const QString &p, const Layout &l) { WriteID3v2Tag(target, p, r, l.audioStart(), nullptr, &l.stamp); }},
+    };
+    for (const Case &c : cases) {
+        const QString p = put("s.mp3", tagV2(3, 0, frame23("TIT2", latin("Old"))) + audio);
+        const Layout found = ReadLayout(p);
+        const QByteArray theirs = tagV2(3, 0, frame23("TIT2", latin("Theirs")) + frame23("TALB", latin("A"))) + audio;
+        const QString aside = put("aside.mp3", theirs);
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(p).constData()), 0);
+        try {
+            c.save(p, found);
+            ADD_FAILURE() << c.name << ": saved over another file";
+        } catch (const vx::RuntimeError &e) {
+            EXPECT_EQ(e.number(), vx::err::PathFileAccess) << c.name;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("ほかのプログラムがこのファイルを変更しました")))
+                << c.name << qPrintable(e.description());
+        }
+        EXPECT_EQ(content(p), theirs) << c.name;
+        EXPECT_FALSE(QFile::exists(target)) << c.name;
+        // Found again, it saves.
+        c.save(p, ReadLayout(p));
+        EXPECT_TRUE(content(QFile::exists(target) ? target : p).contains(audio)) << c.name;
+        QFile::remove(target);
+    }
+}
+
+// A field new to a tag longer than the reader reads (a huge cover) goes
+// where the reader still gets, before the cover: the editor shows it.
+TEST_F(WriteTest, AFieldNewToATagLongerThanTheReaderReadsGoesWithinReach)
+{
+    const QByteArray audio = mpegFrames(2);
+    const QByteArray cover = frame23("APIC", bytes({0}) + QByteArray("image/png\0\x03\0", 12) + QByteArray(33 << 20, 'p'));
+    const QByteArray title = frame23("TIT2", latin("T"));
+    const QString p = put("huge.mp3", tagV2(3, 0, title + cover) + audio);
+    const ID3v2TagRecord shown = ReadID3v2Tag(p);
+    ID3v2TagRecord edited = shown;
+    edited.Album = QStringLiteral("Alb");
+    WriteID3v2Tag(p, p, edited, shown.TagSize + 11, &shown);
+    EXPECT_EQ(ReadID3v2Tag(p).Album, QStringLiteral("Alb"));
+    EXPECT_EQ(framesOf(content(p)), (QList<QByteArray>{title, frame23("TALB", latin("Alb") + bytes({0})), cover}));
+    EXPECT_TRUE(content(p).endsWith(audio));
+}
+
 
 } // namespace
