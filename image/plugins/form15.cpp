@@ -82,7 +82,7 @@ void Form15::File1_Click()
     try {
         viewer3::showSelection(*this);
         const QString path = shownFile();
-        vx::LoadPictureViaPlugin(path, Picture1, 0);
+        showFile(path);
         readInfo(path);
         const qint64 hMax = qint64(info_.width) - visibleWidth_;
         const qint64 vMax = qint64(info_.height) - visibleHeight_;
@@ -116,8 +116,17 @@ void Form15::Command1_Click()
     CommonDialog1.Filter = viewer3::pluginFileFilter();
     if (!CommonDialog1.ShowOpen())
         return;
-    vx::LoadPictureViaPlugin(CommonDialog1.FileName, Picture1, 0);
+    showFile(CommonDialog1.FileName);
     readInfo(CommonDialog1.FileName);
+}
+
+void Form15::showFile(const QString &path)
+{
+    // Taken before the read: a change while it reads is a change since.
+    const vx::FileStamp stamp = vx::FileStamp::ofPath(path);
+    shownFrom_.reset();
+    vx::LoadPictureViaPlugin(path, Picture1, 0);
+    shownFrom_ = std::make_shared<vx::PictureFile>(vx::PictureFile{path, stamp});
 }
 
 // Picture2 takes Picture1's image cut to the picture's size; false when there is none.
@@ -144,7 +153,8 @@ void Form15::Command2_Click()
     } catch (const vx::RuntimeError &) {
         return;
     }
-    if (!vx::SavePictureSayingWhy(vx::Picture{Picture2.Image(), QStringLiteral("bmp"), {}}, CommonDialog2.FileName))
+    if (!vx::SavePictureSayingWhy(vx::Picture{Picture2.Image(), QStringLiteral("bmp"), {}, nullptr, shownFrom_},
+                                  CommonDialog2.FileName))
         return;
     vx::MsgBox(QStringLiteral("保存されました(^o^)"));
 }

@@ -12,6 +12,7 @@
 #include "platform/imaging/plugins/pluginpicture.h"
 
 #include <array>
+#include <memory>
 
 class Form15 : public viewer3::BackdropForm {
     Q_OBJECT
@@ -72,7 +73,12 @@ private:
     void readInfo(const QString &path);
     QSize pictureSize() const;
     bool takePicture2();
+    // Decodes `path` into Picture1, remembering the file as it was read.
+    void showFile(const QString &path);
     vx::PluginPictureInfo info_;
+    // The file the shown picture came from: a save over it asks first when
+    // another program changed it since.
+    std::shared_ptr<vx::PictureFile> shownFrom_;
     // The picture area at creation until the first layout.
     int visibleWidth_ = 641;
     int visibleHeight_ = 525;

@@ -194,3 +194,30 @@ TEST_F(Form15Test, SlideShowUsesForm17AndSettingsWindowChangesThePace)
     v.Timer1_Timer();
     EXPECT_EQ(v.File1.ListIndex(), 6);
 }
+
+// Saving over the file the shown picture came from, after another program
+// changed it, asks first; No leaves the other program's file.
+TEST_F(Form15Test, SavingOverTheShownFileAsksWhenAnotherProgramChangedIt)
+{
+    const QString shown = folder + QStringLiteral("/a.jpg");
+    const QString question = QStringLiteral("このファイルは、読み込んだ後(または前回保存した後)にほかのプログラムによって変更されています。\n") +
+                             shown + QStringLiteral("\n上書きすると、ほかのプログラムによる変更は失われます。上書きしますか?");
+    Form15 &v = viewer();
+    v.File1.setListIndex(indexOf("a.jpg"));
+    ASSERT_FALSE(v.Picture1.Image().isNull());
+    vxtest::writeBytes(shown, "theirs");
+    for (const int answer : {vx::vbNo, vx::vbYes}) {
+        vxtest::dialogs().messages.clear();
+        vxtest::dialogs().answers.push_back(answer);
+        vxtest::dialogs().files.push_back(QStringList{shown});
+        v.Command2_Click();
+        EXPECT_EQ(vxtest::dialogs().messageTexts(),
+                  answer == vx::vbYes ? (QStringList{question, QStringLiteral("保存されました(^o^)")}) : QStringList{question});
+        EXPECT_EQ(vxtest::readBytes(shown) == "theirs", answer == vx::vbNo);
+    }
+    // Saved here, it is the viewer's own again.
+    vxtest::dialogs().messages.clear();
+    vxtest::dialogs().files.push_back(QStringList{shown});
+    v.Command2_Click();
+    EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{QStringLiteral("保存されました(^o^)")});
+}
