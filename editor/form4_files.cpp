@@ -43,11 +43,13 @@ QString Form4::listPath() const { return vx::joinPath(Dir1.Path(), File1.FileNam
 
 bool Form4::writePlain(const QString &path)
 {
-    const QString text = RichTextBox1.PlainText();
+    // Each line ends with its own break.
+    std::vector<vx::text::Eol> breaks;
+    const QString text = RichTextBox1.PlainText(&breaks);
     vx::text::TextFormat format = RichTextBox1.textFormat();
     vx::text::TextFormat written;
     QString unwritable;
-    auto bytes = vx::text::encodePlain(text, format, &written, &unwritable);
+    auto bytes = vx::text::encodePlain(text, format, &written, &unwritable, &breaks);
     if (!bytes) {
         // One file, one encoding: the whole file changes encoding, or nothing is written.
         const QString why = vx::text::unwritableMessage(unwritable, format);
@@ -63,7 +65,7 @@ bool Form4::writePlain(const QString &path)
                            .arg(why, vx::text::encodingName(format), path),
                        vx::vbYesNo | vx::vbQuestion) != vx::vbYes)
             return false;
-        bytes = vx::text::encodePlain(text, *utf8, &written);
+        bytes = vx::text::encodePlain(text, *utf8, &written, nullptr, &breaks);
         if (!bytes)
             return false;
     }
@@ -95,21 +97,24 @@ bool Form4::writeShown(const QString &path)
 
 QByteArray Form4::plainCopy() const
 {
-    const QString text = RichTextBox1.PlainText();
+    std::vector<vx::text::Eol> breaks;
+    const QString text = RichTextBox1.PlainText(&breaks);
     const vx::text::TextFormat &format = RichTextBox1.textFormat();
-    if (auto bytes = vx::text::encodePlain(text, format))
+    if (auto bytes = vx::text::encodePlain(text, format, nullptr, nullptr, &breaks))
         return *bytes;
     // The placeholders of kept bytes stay characters here.
     vx::text::TextFormat utf8 = format;
     utf8.encoding = vx::text::TextFormat::Utf8;
     utf8.rawBytes = false;
-    return vx::text::encodePlain(text, utf8).value_or(QByteArray());
+    return vx::text::encodePlain(text, utf8, nullptr, nullptr, &breaks).value_or(QByteArray());
 }
 
 bool Form4::loadShown(const QString &path, bool resetCaption)
 {
     try {
-        RichTextBox1.LoadFile(path);
+        // False: another load, or the window's unload, came first.
+        if (!RichTextBox1.LoadFile(path))
+            return false;
     } catch (const vx::RuntimeError &e) {
         // The text and its file stay as they were, and so does an unsaved marker.
         vx::MsgBox(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, openFailureReason(e)),
@@ -265,7 +270,8 @@ void Form4::File1_OLEDragDrop(const QStringList &files)
         return;
     for (const QString &f : files) {
         try {
-            RichTextBox1.LoadFile(f);
+            if (!RichTextBox1.LoadFile(f))
+                return;
         } catch (const vx::RuntimeError &) {
             vx::MsgBox(QStringLiteral("対応しているテキストファイルをドロップしてください"));
             return;

@@ -1,5 +1,7 @@
 #include "pieces.h"
 
+#include "linebreaks.h"
+
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,7 +85,7 @@ std::vector<int> scan(const QTextDocument &doc)
 QTextCharFormat unmarked(QTextCharFormat f)
 {
     f.clearProperty(kMark);
-    return f;
+    return linebreaks::unmarked(f);
 }
 
 bool startsPiece(const QTextBlock &b)
@@ -159,7 +161,7 @@ void cutLong(QTextBlock b, const QTextBlock &end)
         const auto at = cuts(text, 0);
         for (auto it = at.rbegin(); it != at.rend(); ++it) {
             c.setPosition(start + int(*it));
-            c.insertBlock(b.blockFormat(), marked(c.charFormat()));
+            c.insertBlock(b.blockFormat(), marked(unmarked(c.charFormat())));
         }
         if (!at.empty()) {
             c.document()->setProperty(kHeld, true);

@@ -19,8 +19,9 @@ namespace vx::pieces {
 constexpr qsizetype kLong = 1 << 16;
 constexpr qsizetype kPiece = 1 << 15;
 
-// `f` without the mark of a break between pieces (text typed into an empty
-// piece takes the format of the break before it).
+// `f` without the mark of a break between pieces, nor that of a line's own
+// break (text typed into an empty line takes the format of the break before
+// it).
 QTextCharFormat unmarked(QTextCharFormat f);
 
 // Whether the break before `b` is one between pieces.
