@@ -117,6 +117,12 @@ TEST_F(LineBreaksTest, EveryLineKeepsItsOwnBreakWhateverTheEdit)
              key(&b, Qt::Key_Return, QStringLiteral("\r"));
          },
          "a\r\r\n\rb\nc\nd\n"},
+        {"a break put in by a command there as well", "a\r\rb\nc\nd\n",
+         [](RichTextBox &b) {
+             b.setSelStart(2);
+             b.setSelText(QStringLiteral("x\ny"));
+         },
+         "a\rx\ny\rb\nc\nd\n"},
         {"two lines joined at the start of the second end as it did", "a\rb\nc\r\n",
          [](RichTextBox &b) {
              b.setSelStart(2);
