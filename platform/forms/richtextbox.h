@@ -80,8 +80,9 @@ public:
     // is missing (53), unreadable (70), not a regular file or too large (75),
     // or not decodable (321). The file is read on another thread: while a
     // large one is, the window goes on answering (the text stays read-only
-    // and LoadProgress hears how far it is). False, nothing changed, when a
-    // later load took its place or the window was unloaded meanwhile.
+    // and LoadProgress hears how far it is, 0 to 1, then -1 once it ended).
+    // False, nothing changed, when a later load took its place or the window
+    // was unloaded meanwhile.
     bool LoadFile(const QString &path);
     std::function<void(double done)> LoadProgress;
     // type 0 rich text, 1 plain text (in the document's text format), written

@@ -981,8 +981,9 @@ TEST_F(RichTextBoxTest, TheWindowAnswersWhileALargeFileOpens)
     EXPECT_TRUE(readOnlyMeanwhile);
     EXPECT_EQ(textMeanwhile, QStringLiteral("before"));
     EXPECT_FALSE(b.isReadOnly());
-    EXPECT_FALSE(seen.empty());
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.back(), -1.0) << "the end of the load is told";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end() - 1));
     EXPECT_EQ(b.document()->blockCount(), bytes.count('\n') + 1);
     EXPECT_FALSE(b.CanUndo());
     b.SaveFile(file("again.txt"), 1);

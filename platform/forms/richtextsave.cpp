@@ -100,11 +100,15 @@ bool RichTextBox::LoadFile(const QString &path)
                     fire([this, &load] { LoadProgress(load.progress()); });
             });
             poll.start(kLoadPollMs);
+            if (LoadProgress)
+                fire([this, &load] { LoadProgress(load.progress()); });
             // Windows unloaded meanwhile are deleted once the handlers return.
             dispatch([&] { loop.exec(); });
         }
         if (!self)
             return false;
+        if (LoadProgress)
+            fire([this] { LoadProgress(-1); });
         load_ = outer;
         if (--loading_ == 0)
             QTextEdit::setReadOnly(readOnly_);
