@@ -71,9 +71,11 @@ void DocumentLoad::run(const QString &path, const QFont &font, QThread *to)
             return;
         QTextCursor c(doc.get());
         c.beginEditBlock();
-        pieces::cutLong(doc->begin(), QTextBlock());
+        pieces::cutLong(doc->begin(), QTextBlock(), &cancel_);
         c.endEditBlock();
-        longRun_ = anyLongRun(doc->begin(), QTextBlock());
+        longRun_ = anyLongRun(doc->begin(), QTextBlock(), &cancel_);
+        if (cancel_)
+            return;
         doc->moveToThread(to);
         doc_ = std::move(doc);
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 
+#include <atomic>
 #include <vector>
 
 class QTextCursor;
@@ -37,8 +38,9 @@ int docPosition(const std::vector<int> &breaks, int textPos, bool after);
 // pieces: text the cursor's block already holds counts towards the first.
 void insertText(QTextCursor &c, const QString &text, const QTextCharFormat &format);
 // Cuts the blocks from `b` up to `end` (not included) longer than kLong into
-// pieces, in the document's current edit.
-void cutLong(QTextBlock b, const QTextBlock &end);
+// pieces, in the document's current edit; stops at the next block once
+// `cancel` is set.
+void cutLong(QTextBlock b, const QTextBlock &end, const std::atomic<bool> *cancel = nullptr);
 // `raw`, the document's characters from position `from` on, without the
 // breaks between pieces (`at`, from breaks()).
 QString withoutBreaks(const QString &raw, int from, const std::vector<int> &at);
