@@ -1,5 +1,6 @@
 #include "richtextbox.h"
 
+#include "docload.h"
 #include "layoutpacer.h"
 #include "longruns.h"
 #include "pieces.h"
@@ -199,6 +200,11 @@ QString RichTextBox::Text() const
 
 void RichTextBox::setText(const QString &t)
 {
+    // The later text wins over a file still being read.
+    if (load_) {
+        load_->cancel();
+        ++loads_;
+    }
     const QScopedValueRollback quiet(quiet_, true);
     QTextCursor c(document());
     c.beginEditBlock();

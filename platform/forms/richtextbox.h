@@ -26,7 +26,8 @@ public:
     RichTextBox(Form *form, const QString &name, QWidget *container = nullptr);
 
     // The whole text, line breaks "\n". Setting it replaces the document with
-    // plain text in the control's font (read-only or not).
+    // plain text in the control's font (read-only or not), and ends a load
+    // under way.
     QString Text() const;
     void setText(const QString &t);
 

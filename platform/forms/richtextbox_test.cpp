@@ -997,6 +997,11 @@ TEST_F(RichTextBoxTest, TheWindowAnswersWhileALargeFileOpens)
     EXPECT_TRUE(second);
     EXPECT_EQ(b.Text(), QStringLiteral("small\n"));
 
+    // So does a new text.
+    QTimer::singleShot(0, [&] { b.setText(QStringLiteral("new")); });
+    EXPECT_FALSE(b.LoadFile(big));
+    EXPECT_EQ(b.Text(), QStringLiteral("new"));
+
     // Read-only kept as the program set it meanwhile.
     QTimer::singleShot(0, [&] { b.setReadOnly(true); });
     EXPECT_TRUE(b.LoadFile(big));
