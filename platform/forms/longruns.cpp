@@ -13,9 +13,7 @@ namespace {
 // with the square of the run. A document holding a run longer than this
 // wraps anywhere instead; below it the search costs a few milliseconds.
 constexpr qsizetype kLongRun = 4096;
-} // namespace
 
-namespace {
 bool isAsciiWord(QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); }
 bool isIdeograph(QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }
 
