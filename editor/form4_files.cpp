@@ -132,11 +132,13 @@ void Form4::offerKeptCopy(const QString &path)
 
 bool Form4::writePlain(const QString &path)
 {
-    const QString text = RichTextBox1.PlainText();
+    // Each line ends with its own break.
+    std::vector<vx::text::Eol> breaks;
+    const QString text = RichTextBox1.PlainText(&breaks);
     vx::text::TextFormat format = RichTextBox1.textFormat();
     vx::text::TextFormat written;
     vx::text::Unwritable why;
-    auto bytes = vx::text::encodePlain(text, format, &written, &why);
+    auto bytes = vx::text::encodePlain(text, format, &written, &why, &breaks);
     if (!bytes) {
         // One file, one encoding: the whole file changes encoding, or nothing is written.
         const QString reason = vx::text::unwritableMessage(why, format);
@@ -156,7 +158,7 @@ bool Form4::writePlain(const QString &path)
                            .arg(reason, vx::text::encodingName(format), path),
                        vx::vbYesNo | vx::vbQuestion) != vx::vbYes)
             return false;
-        bytes = vx::text::encodePlain(text, *utf8, &written);
+        bytes = vx::text::encodePlain(text, *utf8, &written, nullptr, &breaks);
         if (!bytes)
             return false;
     }
@@ -190,15 +192,16 @@ bool Form4::writeShown(const QString &path)
 
 QByteArray Form4::plainCopy() const
 {
-    const QString text = RichTextBox1.PlainText();
+    std::vector<vx::text::Eol> breaks;
+    const QString text = RichTextBox1.PlainText(&breaks);
     const vx::text::TextFormat &format = RichTextBox1.textFormat();
-    if (auto bytes = vx::text::encodePlain(text, format))
+    if (auto bytes = vx::text::encodePlain(text, format, nullptr, nullptr, &breaks))
         return *bytes;
     // The placeholders of kept bytes stay characters here.
     vx::text::TextFormat utf8 = format;
     utf8.encoding = vx::text::TextFormat::Utf8;
     utf8.rawBytes = false;
-    return vx::text::encodePlain(text, utf8).value_or(QByteArray());
+    return vx::text::encodePlain(text, utf8, nullptr, nullptr, &breaks).value_or(QByteArray());
 }
 
 bool Form4::loadShown(const QString &path, bool resetCaption)
@@ -207,7 +210,9 @@ bool Form4::loadShown(const QString &path, bool resetCaption)
     // Taken before the read: a change while it reads is a change since.
     const vx::FileStamp stamp = vx::FileStamp::ofPath(path);
     try {
-        RichTextBox1.LoadFile(path);
+        // False: another load, or the window's unload, came first.
+        if (!RichTextBox1.LoadFile(path))
+            return false;
     } catch (const vx::RuntimeError &e) {
         // The text and its file stay as they were, and so does an unsaved marker.
         vx::MsgBox(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, openFailureReason(e)),
@@ -370,7 +375,8 @@ void Form4::File1_OLEDragDrop(const QStringList &files)
         offerKeptCopy(f);
         const vx::FileStamp stamp = vx::FileStamp::ofPath(f);
         try {
-            RichTextBox1.LoadFile(f);
+            if (!RichTextBox1.LoadFile(f))
+                return;
         } catch (const vx::RuntimeError &) {
             vx::MsgBox(QStringLiteral("対応しているテキストファイルをドロップしてください"));
             return;

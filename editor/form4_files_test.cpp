@@ -8,6 +8,7 @@
 #include "platform/rtf/rtf.h"
 #include "testing/capabilities.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -816,3 +817,38 @@ TEST_F(EditorFilesTest, AfterSaveAsTheDocumentIsTheNewFile)
 }
 
 } // namespace
+
+// A large file opens while the window goes on answering, its progress in
+// the status bar: another entry chosen meanwhile is the one shown and saved,
+// and a close meanwhile ends the load.
+TEST_F(EditorFilesTest, ALargeFileOpensWhileTheWindowAnswers)
+{
+    QByteArray big;
+    for (int n = 0; big.size() < (6 << 20); ++n)
+        big += "line " + QByteArray::number(n) + " of a long file\r\n";
+    write("big.txt", big);
+    Form4 &e = editorAt();
+    e.Show();
+    QString progress;
+    QTimer::singleShot(0, [&] {
+        progress = e.StatusBar1.PanelText(1);
+        select(e, QStringLiteral("a.txt"));
+    });
+    select(e, QStringLiteral("big.txt"));
+    EXPECT_TRUE(progress.startsWith(QStringLiteral("読み込み中"))) << progress.toStdString();
+    EXPECT_EQ(e.StatusBar1.PanelText(1), QString());
+    EXPECT_EQ(e.shownPath(), path("a.txt"));
+    EXPECT_EQ(e.RichTextBox1.Text(), QStringLiteral("alpha\nsecond line\n"));
+    EXPECT_EQ(e.File1.FileName(), QStringLiteral("a.txt"));
+    e.RichTextBox1.setSelStart(0);
+    type(e, QStringLiteral("!"));
+    e.Command18_Click();
+    EXPECT_EQ(read(path("a.txt")), QByteArray("!alpha\nsecond line\n"));
+    EXPECT_EQ(read(path("big.txt")), big);
+
+    // Closed with the title bar's button during a load.
+    QTimer::singleShot(0, [&] { e.close(); });
+    select(e, QStringLiteral("big.txt"));
+    EXPECT_FALSE(isLoaded<Form4>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
