@@ -259,8 +259,7 @@ TEST_F(FrmSumTest, PicturesReachTheWindowThreadAlreadyAtTheCellsSize)
 {
     const QString dir = makePictures(1, 1600, 1000);
     const int side = 97;
-    browser::ThumbnailJob job({dir + QStringLiteral("/p00.bmp")}, side);
-    QFuture<ReducedPicture> f = job.result(0);
+    QFuture<ReducedPicture> f = browser::readThumbnail(dir + QStringLiteral("/p00.bmp"), side);
     f.waitForFinished();
     ASSERT_EQ(f.resultCount(), 1);
     const ReducedPicture picture = f.result();
