@@ -56,7 +56,7 @@ public:
     Q_SLOT void File1_Click();
     Q_SLOT void Command7_Click();
     Q_SLOT void Command9_Click();
-    Q_SLOT void Timer1_Timer() { Command7_Click(); }
+    Q_SLOT void Timer1_Timer();
     Q_SLOT void Command10_Click();
     Q_SLOT void Command1_Click();
     Q_SLOT void Command2_Click();
@@ -72,7 +72,14 @@ private:
     void readInfo(const QString &path);
     QSize pictureSize() const;
     bool takePicture2();
+    bool pictureShown() const;
+    void sayWhyNotShown(const vx::PluginLoad &load, const QString &path);
+    void sayNothingShown(const QString &refusal);
     vx::PluginPictureInfo info_;
+    // Why the last picture asked for is not shown ("" when it is).
+    QString notShown_;
+    // A message box is up: the slide show waits for it.
+    bool saying_ = false;
     // The picture area at creation until the first layout.
     int visibleWidth_ = 641;
     int visibleHeight_ = 525;
