@@ -8,27 +8,10 @@
 # Needs ImageMagick's convert and perl.
 set -eu
 
-target=${1:-}
+. "$(dirname "$0")/../../benchsetup.sh"
+bench_setup folder_bench 0 convert perl -- "${1:-}"
 [ "$#" -gt 0 ] && shift
 counts=${*:-1000 33000 100000}
-if [ -z "$target" ]; then
-    echo "usage: $0 FOLDER_BENCH|BUILD_DIR [COUNTS...]" >&2
-    exit 2
-fi
-if [ -d "$target" ]; then
-    bench=$(find "$target" -name folder_bench -type f -perm -u+x | head -n 1)
-else
-    bench=$target
-fi
-if [ -z "$bench" ] || [ ! -x "$bench" ]; then
-    echo "no folder_bench in $target (configure with -DVX_BENCH=ON)" >&2
-    exit 2
-fi
-for tool in convert perl; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
 
 for c in 0 1 2; do
     convert -seed "$c" -size 64x48 plasma:fractal -quality 90 "$work/src$c.jpg"
