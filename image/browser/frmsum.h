@@ -127,16 +127,20 @@ private:
     void setBuildingControls(bool on);
     void growGrid();
     void dropPageReads();
-    void takePageRead(int number, quint64 generation, const QFuture<vx::ReducedPicture> &read);
+    void takePageRead(int number, quint64 serial, const QFuture<vx::ReducedPicture> &read);
 
     vx::Picture picture_;
     std::unique_ptr<browser::ThumbnailJob> job_;
     QFutureWatcher<vx::ReducedPicture> watcher_;
     int next_ = 0;
     int last_ = -1; // n: the list's last index when the build began
-    // Entry number -> its read for the page shown; the generation tells reads
-    // asked before the image list was emptied.
-    std::map<int, QFuture<vx::ReducedPicture>> pageReads_;
+    // Entry number -> its read for the page shown, numbered so that a read
+    // let go of is never taken for a later one of the same entry.
+    struct PageRead {
+        QFuture<vx::ReducedPicture> future;
+        quint64 serial;
+    };
+    std::map<int, PageRead> pageReads_;
+    quint64 readSerial_ = 0;
     QElapsedTimer gridGrown_; // when the build last moved the scroll bar's reach
-    quint64 generation_ = 0;
 };

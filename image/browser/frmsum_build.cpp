@@ -193,7 +193,7 @@ void frmSum::fetchPage(int first, int last)
     // Reads for a page turned away from are not wanted any more.
     for (auto it = pageReads_.begin(); it != pageReads_.end();) {
         if (it->first < first || it->first > last) {
-            it->second.cancel();
+            it->second.future.cancel();
             it = pageReads_.erase(it);
         } else {
             ++it;
@@ -204,19 +204,20 @@ void frmSum::fetchPage(int first, int last)
         if (!ImageList1.Item(number).isNull() || pageReads_.count(number))
             continue;
         QFuture<vx::ReducedPicture> read = browser::readThumbnail(entryPath(number - 1), side, browser::kPagePriority);
-        pageReads_.emplace(number, read);
-        read.then(this, [this, number, generation = generation_](QFuture<vx::ReducedPicture> done) {
-            vx::dispatch([&] { takePageRead(number, generation, done); });
+        const quint64 serial = ++readSerial_;
+        pageReads_.emplace(number, PageRead{read, serial});
+        read.then(this, [this, number, serial](QFuture<vx::ReducedPicture> done) {
+            vx::dispatch([&] { takePageRead(number, serial, done); });
         });
     }
 }
 
-void frmSum::takePageRead(int number, quint64 generation, const QFuture<vx::ReducedPicture> &read)
+void frmSum::takePageRead(int number, quint64 serial, const QFuture<vx::ReducedPicture> &read)
 {
-    if (generation != generation_ || isUnloaded())
+    if (isUnloaded())
         return;
     const auto it = pageReads_.find(number);
-    if (it == pageReads_.end())
+    if (it == pageReads_.end() || it->second.serial != serial)
         return;
     pageReads_.erase(it);
     if (number > ImageList1.Count() || !ImageList1.wants(number))
@@ -231,8 +232,7 @@ void frmSum::takePageRead(int number, quint64 generation, const QFuture<vx::Redu
 
 void frmSum::dropPageReads()
 {
-    ++generation_;
     for (auto &[number, read] : pageReads_)
-        read.cancel();
+        read.future.cancel();
     pageReads_.clear();
 }

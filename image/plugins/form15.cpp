@@ -169,9 +169,10 @@ void Form15::sayNothingShown(const QString &refusal)
 
 void Form15::Command2_Click()
 {
+    const QString nothingToSave = QStringLiteral("画像が表示されていないため保存できません。");
     // Asked before the file name: there would be nothing to write.
     if (!pictureShown()) {
-        sayNothingShown(QStringLiteral("画像が表示されていないため保存できません。"));
+        sayNothingShown(nothingToSave);
         return;
     }
     CommonDialog2.Filter = QStringLiteral("ビットマップ (*.BMP)|*.bmp|");
@@ -179,7 +180,7 @@ void Form15::Command2_Click()
         return;
     try {
         if (!takePicture2()) {
-            sayNothingShown(QStringLiteral("画像が表示されていないため保存できません。"));
+            sayNothingShown(nothingToSave);
             return;
         }
     } catch (const vx::RuntimeError &e) {
