@@ -127,20 +127,15 @@ private:
     void setBuildingControls(bool on);
     void growGrid();
     void dropPageReads();
-    void takePageRead(int number, quint64 serial, const QFuture<vx::ReducedPicture> &read);
+    void takePageRead(int number, QFutureWatcher<vx::ReducedPicture> *read);
 
     vx::Picture picture_;
     std::unique_ptr<browser::ThumbnailJob> job_;
     QFutureWatcher<vx::ReducedPicture> watcher_;
     int next_ = 0;
     int last_ = -1; // n: the list's last index when the build began
-    // Entry number -> its read for the page shown, numbered so that a read
-    // let go of is never taken for a later one of the same entry.
-    struct PageRead {
-        QFuture<vx::ReducedPicture> future;
-        quint64 serial;
-    };
-    std::map<int, PageRead> pageReads_;
-    quint64 readSerial_ = 0;
+    // Entry number -> the watcher of its read for the page shown (a child of
+    // the window, so that no read outlives it).
+    std::map<int, QFutureWatcher<vx::ReducedPicture> *> pageReads_;
     QElapsedTimer gridGrown_; // when the build last moved the scroll bar's reach
 };

@@ -193,7 +193,8 @@ void frmSum::fetchPage(int first, int last)
     // Reads for a page turned away from are not wanted any more.
     for (auto it = pageReads_.begin(); it != pageReads_.end();) {
         if (it->first < first || it->first > last) {
-            it->second.future.cancel();
+            it->second->future().cancel();
+            delete it->second;
             it = pageReads_.erase(it);
         } else {
             ++it;
@@ -203,26 +204,26 @@ void frmSum::fetchPage(int first, int last)
     for (int number = first; number <= last && number <= ImageList1.Count(); ++number) {
         if (!ImageList1.Item(number).isNull() || pageReads_.count(number))
             continue;
-        QFuture<vx::ReducedPicture> read = browser::readThumbnail(entryPath(number - 1), side, browser::kPagePriority);
-        const quint64 serial = ++readSerial_;
-        pageReads_.emplace(number, PageRead{read, serial});
-        read.then(this, [this, number, serial](QFuture<vx::ReducedPicture> done) {
-            vx::dispatch([&] { takePageRead(number, serial, done); });
-        });
+        auto *read = new QFutureWatcher<vx::ReducedPicture>(this);
+        connect(read, &QFutureWatcherBase::finished, this,
+                [this, number, read] { vx::dispatch([&] { takePageRead(number, read); }); });
+        read->setFuture(browser::readThumbnail(entryPath(number - 1), side, browser::kPagePriority));
+        pageReads_.emplace(number, read);
     }
 }
 
-void frmSum::takePageRead(int number, quint64 serial, const QFuture<vx::ReducedPicture> &read)
+void frmSum::takePageRead(int number, QFutureWatcher<vx::ReducedPicture> *read)
 {
-    if (isUnloaded())
-        return;
     const auto it = pageReads_.find(number);
-    if (it == pageReads_.end() || it->second.serial != serial)
+    if (it == pageReads_.end() || it->second != read)
         return;
     pageReads_.erase(it);
-    if (number > ImageList1.Count() || !ImageList1.wants(number))
+    // Its own signal is running.
+    read->deleteLater();
+    if (isUnloaded() || number > ImageList1.Count() || !ImageList1.wants(number))
         return;
-    const vx::ReducedPicture picture = read.resultCount() > 0 ? read.result() : vx::ReducedPicture{};
+    const QFuture<vx::ReducedPicture> done = read->future();
+    const vx::ReducedPicture picture = done.resultCount() > 0 ? done.result() : vx::ReducedPicture{};
     const QImage thumbnail = Module11::DrawThumbnail(Picture3, picture);
     ImageList1.Put(number, thumbnail);
     const int cell = number - (VScroll1.Value() * 2 + 1);
@@ -232,7 +233,9 @@ void frmSum::takePageRead(int number, quint64 serial, const QFuture<vx::ReducedP
 
 void frmSum::dropPageReads()
 {
-    for (auto &[number, read] : pageReads_)
-        read.future.cancel();
+    for (auto &[number, read] : pageReads_) {
+        read->future().cancel();
+        delete read;
+    }
     pageReads_.clear();
 }

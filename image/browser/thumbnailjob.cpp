@@ -93,6 +93,8 @@ QFuture<vx::ReducedPicture> readThumbnail(const QString &path, int side, int pri
     return future;
 }
 
+bool waitForThumbnailReads(int ms) { return pool().waitForDone(ms); }
+
 int ThumbnailJob::readAhead() { return std::clamp(2 * thumbnailWorkerLimit(), 4, 32); }
 
 ThumbnailJob::ThumbnailJob(int count, PathOf path, Wanted wanted, int side, int ahead)

@@ -23,6 +23,10 @@ QFuture<vx::ReducedPicture> readThumbnail(const QString &path, int side, int pri
 // Reads for the page shown go before the build's.
 inline constexpr int kPagePriority = 1;
 
+// Waits up to `ms` until no read is under way or waiting (for tests); true
+// when none is.
+bool waitForThumbnailReads(int ms);
+
 class ThumbnailJob {
 public:
     using PathOf = std::function<QString(int index)>;

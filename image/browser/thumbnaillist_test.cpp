@@ -1,6 +1,9 @@
 #include "browser_fixture_test.h"
+#include "frmfullscreen.h"
 #include "module11.h"
 #include "platform/core/errors.h"
+
+#include <QPointer>
 
 #include <unistd.h>
 
@@ -156,6 +159,22 @@ TEST_F(ThumbnailFolderTest, ThirtyThreeThousandPicturesShowEveryPageWithinBounde
     b.VScroll1.setValue(8000);
     b.Command1[4]->click();
     EXPECT_EQ(b.File.ListIndex(), 16004);
+    instance<frmFullScreen>().Form_Click();
+
+    // Closing while a page's pictures are read again: they end with nobody
+    // to take them.
+    DecodeGate gate(QStringLiteral("p024001.bmp"));
+    b.VScroll1.setValue(12000);
+    ASSERT_TRUE(gate.reached());
+    QPointer<frmSum> window(&b);
+    b.close();
+    EXPECT_FALSE(isLoaded<frmSum>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull()) << "the window is gone before the reads end";
+    gate.release();
+    ASSERT_TRUE(browser::waitForThumbnailReads(30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(isLoaded<frmSum>());
 }
 
 } // namespace
