@@ -1,5 +1,6 @@
 #include "platform/core/fsname.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vx::fsname {
@@ -137,7 +138,9 @@ bool hasRawBytes(const QString &name)
 
 QString display(const QString &name)
 {
-    if (!hasRawBytes(name))
+    const auto control = [](char16_t c) { return c < 0x20 || c == 0x7F; };
+    const char16_t *in = reinterpret_cast<const char16_t *>(name.constData());
+    if (!hasRawBytes(name) && std::none_of(in, in + name.size(), control))
         return name;
     QString out = name;
     char16_t *u = reinterpret_cast<char16_t *>(out.data());
@@ -149,6 +152,8 @@ QString display(const QString &name)
         }
         if (u[i] >= 0xD800 && u[i] <= 0xDFFF)
             u[i] = 0xFFFD;
+        else if (control(u[i])) // a line break in a name stays on its line: its picture (U+240A)
+            u[i] = u[i] == 0x7F ? 0x2421 : 0x2400 + u[i];
     }
     return out;
 }

@@ -28,7 +28,9 @@ QByteArray toNative(const QString &name);
 // True when the name holds bytes that are not UTF-8.
 bool hasRawBytes(const QString &name);
 
-// The name as it is drawn: each escaped byte as U+FFFD.
+// The name as it is drawn: each escaped byte as U+FFFD, and each control
+// character (a line break, a tab) as its picture (U+2400 + code), so that
+// the name keeps to one line.
 QString display(const QString &name);
 
 } // namespace vx::fsname

@@ -40,6 +40,8 @@ TEST(FsName, NamesInAnyBytesComeBackExactly)
         {"\xed\xb0\x80", u16(u"\xDCED\xDCB0\xDC80"), true, u16(u"\xFFFD\xFFFD\xFFFD")},
         {"\xf0\x9f\x98\x80", QString::fromUtf8("\xf0\x9f\x98\x80"), false, QString::fromUtf8("\xf0\x9f\x98\x80")},
         {"\xf4\x90\x80\x80", u16(u"\xDCF4\xDC90\xDC80\xDC80"), true, u16(u"\xFFFD\xFFFD\xFFFD\xFFFD")},
+        // Control characters are text, drawn as their pictures.
+        {"a\nb\t\x7f", QStringLiteral("a\nb\t\x7f"), false, u16(u"a\x240A" "b\x2409\x2421")},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.bytes.toHex().toStdString());

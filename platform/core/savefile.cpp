@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/fd.h"
+#include "platform/core/fsname.h"
 #include "platform/core/replacecore.h"
 #include "platform/core/sidefile.h"
 #include "platform/core/syserror.h"
@@ -47,7 +48,7 @@ void syncDir(const QByteArray &dir)
 // folder that takes no new file is no hindrance.
 SaveResult rewriteInPlace(const QString &target, const StreamedContent &content)
 {
-    Fd fd(::open(QFile::encodeName(target).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Fd fd(::open(fsname::toNative(target).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid())
         return failure(Failed::File, errno);
     struct stat st {};
@@ -122,7 +123,7 @@ SaveResult replaceWhole(const QString &target, const StreamedContent &content, c
         ok = false;
         e = errno;
     }
-    if (ok && ::rename(tempPath.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (ok && ::rename(tempPath.constData(), fsname::toNative(target).constData()) != 0) {
         ok = false;
         e = errno;
     }
@@ -226,7 +227,7 @@ SaveResult saveUserFile(const QString &path, const StreamedContent &content)
 {
     if (path.isEmpty())
         return failure(Failed::File, ENOENT);
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = fsname::toNative(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
         const int e = errno;
@@ -240,10 +241,10 @@ SaveResult saveUserFile(const QString &path, const StreamedContent &content)
     char *real = ::realpath(native.constData(), nullptr);
     if (!real)
         return failure(Failed::File, errno);
-    const QString target = QFile::decodeName(real);
+    const QString target = fsname::fromNative(real);
     std::free(real);
     // A rename over the file would ignore its write protection.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, fsname::toNative(target).constData(), W_OK, AT_EACCESS) != 0)
         return failure(Failed::File, errno);
     if (st.st_nlink > 1)
         return rewriteInPlace(target, content);

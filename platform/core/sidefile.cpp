@@ -1,5 +1,6 @@
 #include "sidefile.h"
 
+#include "platform/core/fsname.h"
 #include "platform/core/sidename.h"
 
 #include <QFile>
@@ -38,8 +39,8 @@ bool olderThanThisProgram(const struct stat &st)
 SideFiles::SideFiles(const QString &file, std::string_view tag)
 {
     const QFileInfo info(file);
-    dir_ = QFile::encodeName(info.absolutePath());
-    prefix_ = sidename::prefix(QFile::encodeName(info.fileName()).toStdString(), tag, kUnique);
+    dir_ = fsname::toNative(info.absolutePath());
+    prefix_ = sidename::prefix(fsname::toNative(info.fileName()).toStdString(), tag, kUnique);
 }
 
 Fd SideFiles::create(std::string &name, mode_t mode) const

@@ -2,6 +2,9 @@
 
 #include "dialogs.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -26,6 +29,37 @@ QString typedPath(const QFileDialog &dlg, const QString &text)
     return QFileInfo(name).isAbsolute() ? name : here.filePath(name);
 }
 } // namespace
+
+QString nativeOfShown(const QString &shown)
+{
+    if (shown.isEmpty() || !shown.startsWith(QLatin1Char('/')) || nativefs::exists(shown)
+        || nativefs::isSymLink(shown))
+        return shown;
+    QString path;
+    const QStringList parts = shown.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString folder = path.isEmpty() ? QStringLiteral("/") : path;
+        QString name = part;
+        if (part.contains(QChar::ReplacementCharacter) && !nativefs::exists(folder + QLatin1Char('/') + part)) {
+            QStringList found;
+            for (const QString &entry : nativefs::entries(folder))
+                if (fsname::hasRawBytes(entry) && QString::fromUtf8(fsname::toNative(entry)) == part)
+                    found << entry;
+            if (found.size() == 1)
+                name = found.first();
+        }
+        path += QLatin1Char('/') + name;
+    }
+    return path.isEmpty() ? shown : path;
+}
+
+QString shownFolder(const QString &path)
+{
+    QString folder = path;
+    while (fsname::hasRawBytes(folder) && folder.size() > 1)
+        folder = QFileInfo(folder).path();
+    return folder;
+}
 
 FileDialog::FileDialog(QWidget *owner) : QFileDialog(owner)
 {
@@ -55,6 +89,14 @@ void FileDialog::acceptTypedFiles()
                                             SLOT(_q_autoCompleteFileName(QString)));
     connect(name_, &QLineEdit::textChanged, this, [this] { nameEdited(true); });
     nameEdited(false);
+}
+
+QStringList FileDialog::chosenFiles() const
+{
+    QStringList files = chosen_.isEmpty() ? selectedFiles() : chosen_;
+    for (QString &f : files)
+        f = nativeOfShown(f);
+    return files;
 }
 
 void FileDialog::accept()

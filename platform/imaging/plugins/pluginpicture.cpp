@@ -1,6 +1,7 @@
 #include "pluginpicture.h"
 
 #include "dibconvert.h"
+#include "platform/core/fsname.h"
 #include "platform/imaging/pictureclaim.h"
 #include "spiabi.h"
 #include "spihost.h"
@@ -82,7 +83,7 @@ qint16 LoadPictureViaPlugin(const QString &fileName, CanvasBox &box, qint16 keep
     if (getPicture) {
         SpiHandle info = nullptr;
         SpiHandle bits = nullptr;
-        const QByteArray name = QFile::encodeName(fileName);
+        const QByteArray name = fsname::toNative(fileName);
         code = qint16(getPicture(name.constData(), 0, SPI_INPUT_FILE, &info, &bits, nullptr, 0));
         const auto *infoBytes = static_cast<const unsigned char *>(LocalLock(info));
         const auto *bitsBytes = static_cast<const unsigned char *>(LocalLock(bits));
@@ -123,7 +124,7 @@ PluginPictureInfo GetPluginPictureInfo(const QString &fileName)
     if (!getInfo)
         return result;
     SpiPictureInfo info{};
-    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray name = fsname::toNative(fileName);
     result.code = qint16(getInfo(name.constData(), 0, SPI_INPUT_FILE, &info));
     result.left = info.left;
     result.top = info.top;
