@@ -136,6 +136,22 @@ bool hasRawBytes(const QString &name)
     return false;
 }
 
+QString displayText(const QString &text)
+{
+    if (!hasRawBytes(text))
+        return text;
+    QString out = text;
+    char16_t *u = reinterpret_cast<char16_t *>(out.data());
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (u[i] >= 0xD800 && u[i] <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF)
+            ++i;
+        else if (u[i] >= 0xD800 && u[i] <= 0xDFFF)
+            u[i] = 0xFFFD;
+    }
+    return out;
+}
+
 QString display(const QString &name)
 {
     const auto control = [](char16_t c) { return c < 0x20 || c == 0x7F; };

@@ -50,6 +50,8 @@ TEST(FsName, NamesInAnyBytesComeBackExactly)
         EXPECT_EQ(hasRawBytes(r.text), r.raw);
         EXPECT_EQ(display(r.text), r.drawn);
     }
+    // Text around a name keeps its line breaks.
+    EXPECT_EQ(vx::fsname::displayText(u16(u"a\nb\xDCE9\xD800\xDC80")), u16(u"a\nb\xFFFD\xD800\xDC80"));
     // A lone surrogate that stands for no byte is no name's: written as U+FFFD.
     EXPECT_EQ(toNative(u16(u"a\xD800" "b")), QByteArray("a\xef\xbf\xbd" "b"));
 }

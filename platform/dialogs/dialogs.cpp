@@ -269,7 +269,9 @@ std::unique_ptr<DialogDriver> makeRealDialogDriver()
 
 int MsgBox(const QString &text, int style, const QString &title)
 {
-    return dialogDriver().messageBox(text, style, title.isEmpty() ? appTitle() : title);
+    // A file name in the text is drawn: its bytes that are not text as U+FFFD.
+    return dialogDriver().messageBox(fsname::displayText(text), style,
+                                     fsname::displayText(title.isEmpty() ? appTitle() : title));
 }
 
 bool CommonDialog::showFile(bool save)

@@ -1,0 +1,47 @@
+// Pictures whose names are not UTF-8 reach the plug-ins by their own bytes,
+// and a save under such a name writes that name.
+#include "form15.h"
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
+#include "platform/imaging/picture.h"
+#include "platform/imaging/plugins/spihost.h"
+#include "suite/settings.h"
+#include "testing/files.h"
+#include "testing/harness.h"
+
+#include <QCoreApplication>
+
+using namespace vx;
+using vxtest::foreignName;
+
+namespace {
+
+class Form15Names : public vxtest::GuiTest {};
+
+TEST_F(Form15Names, PicturesNamedInOtherBytesDecodeAndSave)
+{
+    setPluginFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/spi-fixtures"));
+    vxtest::TempFolder tmp;
+    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\x82\xa0");
+    ASSERT_TRUE(nativefs::mkpath(dir));
+    vxtest::writeForeignNames(dir, {{vxtest::kLatinPicture, "known"}, {vxtest::kCp932Picture, "palette"}});
+    suite::SaveSetting(QStringLiteral("Susie Rondix"), QStringLiteral("Dir"), dir);
+
+    Form15 &v = instance<Form15>();
+    ASSERT_EQ(v.File1.ListCount(), 2);
+    for (int i : {0, 1}) {
+        v.File1.setListIndex(i);
+        EXPECT_FALSE(v.Picture1.Image().isNull()) << i;
+    }
+    v.File1.setListIndex(0);
+    EXPECT_EQ(v.Picture1.Image().size(), QSize(3, 2));
+
+    const QString saved = dir + QLatin1Char('/') + foreignName("s\xe9.bmp");
+    vxtest::dialogs().files.push_back(QStringList{saved});
+    v.Command2_Click();
+    EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{QStringLiteral("保存されました(^o^)")});
+    EXPECT_EQ(LoadPicture(saved).image.size(), QSize(3, 2));
+    setPluginFolder({});
+}
+
+} // namespace
