@@ -224,12 +224,13 @@ Refusal readSheet(const QString &path, const QByteArray &bytes, std::vector<Data
             DataFile file;
             file.name = name;
             file.path = dataPath(name, folder);
-            if (!isThere(file.path) && rawLines.size() == lines.size()) {
+            // The name in its own bytes first, as the lists read it.
+            if (rawLines.size() == lines.size()) {
                 const auto bytesName = nameAndType(rawLines[n - 1].trimmed());
                 if (bytesName && !bytesName->first.isEmpty() && !bytesName->first.contains(QChar(0)))
-                    if (const QString other = dataPath(media::nameFromBytesText(bytesName->first), folder);
-                        isThere(other))
-                        file.path = other;
+                    if (const QString exact = folder.absoluteFilePath(media::nameFromBytesText(bytesName->first));
+                        isThere(exact))
+                        file.path = exact;
             }
             if (type.compare(QLatin1String("MOTOROLA"), Qt::CaseInsensitive) == 0)
                 file.bigEndian = true;

@@ -173,14 +173,14 @@ QStringList playlistRefs(QString text, const QString &folder)
     return entries;
 }
 
-// A reference read as text names a file, or else the same reference read
-// with its bytes kept does.
+// The file a reference names in its own bytes, else the one it names read
+// as text (a list from another system, in its code page).
 QString existingOf(const QString &path, const QString &bytesPath)
 {
-    if (!path.isEmpty() && nativefs::isFile(path))
-        return path;
     const QString raw = nameFromBytesText(bytesPath);
-    return !raw.isEmpty() && nativefs::isFile(raw) ? raw : QString();
+    if (!raw.isEmpty() && nativefs::isFile(raw))
+        return raw;
+    return !path.isEmpty() && nativefs::isFile(path) ? path : QString();
 }
 
 } // namespace
