@@ -7,6 +7,7 @@
 #include "tags/keys.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
+#include "platform/core/nativefs.h"
 #include "platform/imaging/picture.h"
 #include "platform/system/system.h"
 
@@ -137,8 +138,8 @@ bool sameFile(const QString &a, const QString &b)
 {
     if (a == b)
         return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    const QString ca = vx::nativefs::canonical(a);
+    return !ca.isEmpty() && ca == vx::nativefs::canonical(b);
 }
 
 } // namespace
