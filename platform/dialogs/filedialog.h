@@ -44,7 +44,7 @@ private:
     bool oneFile() const { return fileMode() != ExistingFiles; }
     bool quoted() const { return name_ && oneFile() && name_->text().contains(QLatin1Char('"')); }
     QString boxTitle() const;
-    bool replaceConfirmed(const QFileInfo &info);
+    bool replaceConfirmed(const QString &path);
     QStringList listSelection() const;
     bool typedNameDecides() const;
     void nameEdited(bool edited);
