@@ -55,6 +55,7 @@ TEST_F(Form2Names, PicturesNamedInOtherBytesShowAndTheFolderIsKept)
     // The folder is stored and restored by its bytes.
     unload<Form2>();
     EXPECT_EQ(fsname::toNative(stored("Dir")), fsname::toNative(dir));
+    EXPECT_TRUE(vxtest::readBytes(storeFile()).contains("/d\\uDCE9\n")) << "kept as text in the store";
     EXPECT_EQ(instance<Form2>().Dir1.Path(), dir);
     EXPECT_EQ(instance<Form2>().File1.ListCount(), 3);
 }
