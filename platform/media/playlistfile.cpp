@@ -110,12 +110,10 @@ QString localPath(QString ref, const QString &folder)
     return QDir::cleanPath(path);
 }
 
-} // namespace
-
-namespace {
 // Where a byte outside UTF-8 stands in text that regular expressions read
 // (they match nothing in text with a lone surrogate).
 constexpr char16_t kByteStandIn = 0xF700;
+
 } // namespace
 
 QString nameBytesText(const QByteArray &bytes)

@@ -81,7 +81,10 @@ public:
         QDBusMessage msg = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
-        msg << QStringList{QString::fromLatin1(nativefs::fileUri(path))} << QString();
+        // A name that is not all text goes with its bytes percent-encoded.
+        const QString uri = fsname::hasRawBytes(path) ? QString::fromLatin1(nativefs::fileUri(path))
+                                                      : QUrl::fromLocalFile(path).toString();
+        msg << QStringList{uri} << QString();
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg, kAnswerMs), &owner_);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                          [done](QDBusPendingCallWatcher *w) {
