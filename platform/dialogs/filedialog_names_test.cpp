@@ -43,6 +43,30 @@ void onceShown(std::function<void(T &)> script)
     timer->start(10);
 }
 
+// Answers every message box that shows while it lives, keeping its text:
+// Yes to the replace question, the escape button to any other.
+class Boxes {
+public:
+    Boxes()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->escapeButton() ? box->escapeButton()->click() : box->reject();
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
 class FileDialogNames : public vxtest::GuiTest {
 protected:
     std::unique_ptr<vx::DialogDriver> real = vx::makeRealDialogDriver();
@@ -57,21 +81,18 @@ TEST_F(FileDialogNames, ANameShownWithReplacementCharactersIsChosenByItsBytes)
     struct Row {
         bool save;
         QString initDir;
-        int replaceAnswer; // 0: no question expected
+        QStringList asked;
     };
-    for (const Row &r : {Row{false, tmp.path(), 0}, Row{false, folder, 0}, Row{true, tmp.path(), QMessageBox::Yes}}) {
+    const QString replace = QStringLiteral("caf\uFFFD.txt は既に存在します。\n置き換えますか?");
+    for (const Row &r : {Row{false, tmp.path(), {}}, Row{false, folder, {}}, Row{true, tmp.path(), {replace}}}) {
         SCOPED_TRACE(r.save ? "save" : r.initDir == folder ? "open in a folder Qt cannot name" : "open");
         vx::FileDialogRequest req;
         req.save = r.save;
         req.initDir = r.initDir;
-        QString shownDir, asked;
+        QString shownDir;
+        Boxes boxes;
         onceShown<QFileDialog>([&](QFileDialog &dlg) {
             shownDir = dlg.directory().absolutePath();
-            if (r.replaceAnswer)
-                onceShown<QMessageBox>([&](QMessageBox &box) {
-                    asked = box.text();
-                    box.button(QMessageBox::StandardButton(r.replaceAnswer))->click();
-                });
             auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             name->setText(QStringLiteral("caf\uFFFD.txt"));
             QTest::keyClick(name, Qt::Key_Return);
@@ -82,7 +103,7 @@ TEST_F(FileDialogNames, ANameShownWithReplacementCharactersIsChosenByItsBytes)
         EXPECT_EQ(shownDir, tmp.path());
         ASSERT_TRUE(chosen);
         EXPECT_EQ(*chosen, QStringList{file});
-        EXPECT_EQ(asked, r.replaceAnswer ? QStringLiteral("caf\uFFFD.txt は既に存在します。\n置き換えますか?") : QString());
+        EXPECT_EQ(boxes.texts, r.asked);
     }
 }
 
