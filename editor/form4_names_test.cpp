@@ -6,6 +6,8 @@
 #include "platform/core/nativefs.h"
 #include "testing/files.h"
 
+#include <sys/stat.h>
+
 using namespace vx;
 using vxtest::foreignName;
 
@@ -38,6 +40,8 @@ TEST_F(EditorNames, DocumentsNamedInOtherBytesOpenAndSave)
             if (joinPath(dir, e.File1.List(i)) == r.path)
                 index = i;
         ASSERT_GE(index, 0);
+        // The file's mode stays: the save knows it is the same file.
+        ASSERT_EQ(::chmod(fsname::toNative(r.path).constData(), 0640), 0);
         e.File1.setListIndex(index);
         EXPECT_EQ(e.RichTextBox1.Text(), r.text);
         EXPECT_EQ(e.shownPath(), r.path);
@@ -45,6 +49,9 @@ TEST_F(EditorNames, DocumentsNamedInOtherBytesOpenAndSave)
         type(e, QStringLiteral("!"));
         e.Command18_Click();
         EXPECT_EQ(vxtest::readBytes(r.path), "!" + r.text.toUtf8());
+        struct stat st {};
+        ASSERT_TRUE(nativefs::stat(r.path, &st));
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
     }
     EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList(3, kSaved));
     EXPECT_EQ(nativefs::entries(dir).size(), 3) << "no file beside them";
