@@ -24,23 +24,23 @@ TEST_F(Form15Names, PicturesNamedInOtherBytesDecodeAndSave)
     vxtest::TempFolder tmp;
     const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\x82\xa0");
     ASSERT_TRUE(nativefs::mkpath(dir));
-    vxtest::writeForeignNames(dir, {{vxtest::kLatinPicture, "known"}, {vxtest::kCp932Picture, "palette"}});
+    // A plug-in that cannot open the file hands over its 3 x 2 bitmap: the
+    // 2 x 2 one tells that it read the file.
+    vxtest::writeForeignNames(dir, {{vxtest::kLatinPicture, "palette"}, {vxtest::kCp932Picture, "palette"}});
     suite::SaveSetting(QStringLiteral("Susie Rondix"), QStringLiteral("Dir"), dir);
 
     Form15 &v = instance<Form15>();
     ASSERT_EQ(v.File1.ListCount(), 2);
-    for (int i : {0, 1}) {
+    for (int i : {0, 1, 0}) {
         v.File1.setListIndex(i);
-        EXPECT_FALSE(v.Picture1.Image().isNull()) << i;
+        EXPECT_EQ(v.Picture1.Image().size(), QSize(2, 2)) << i;
     }
-    v.File1.setListIndex(0);
-    EXPECT_EQ(v.Picture1.Image().size(), QSize(3, 2));
 
     const QString saved = dir + QLatin1Char('/') + foreignName("s\xe9.bmp");
     vxtest::dialogs().files.push_back(QStringList{saved});
     v.Command2_Click();
     EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{QStringLiteral("保存されました(^o^)")});
-    EXPECT_EQ(LoadPicture(saved).image.size(), QSize(3, 2));
+    EXPECT_EQ(LoadPicture(saved).image.size(), QSize(2, 2));
     setPluginFolder({});
 }
 

@@ -35,12 +35,13 @@ TEST_F(Form40Names, PicturesNamedInOtherBytesShowAndOpenThroughPlugins)
         EXPECT_EQ(v.Picture1.Image().size(), size);
     }
 
-    // The plug-in is handed the name's bytes.
+    // The plug-in is handed the name's bytes (one that cannot open the file
+    // hands over a 3 x 2 bitmap instead).
     setPluginFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/spi-fixtures"));
-    const QString known = vxtest::writeForeignNames(dir, {{"k\x82\xa0.jpg", "known"}}).first();
+    const QString known = vxtest::writeForeignNames(dir, {{"k\x82\xa0.jpg", "palette"}}).first();
     vxtest::dialogs().files.push_back(QStringList{known});
     v.Command1_Click();
-    EXPECT_EQ(v.Picture1.Image().size(), QSize(3, 2));
+    EXPECT_EQ(v.Picture1.Image().size(), QSize(2, 2));
     setPluginFolder({});
 
     unload<Form40>();
