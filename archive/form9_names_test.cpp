@@ -17,15 +17,14 @@ protected:
     void SetUp() override
     {
         Form9Test::SetUp();
-        dir = folder_.path() + QLatin1Char('/') + foreignName("d\xe9");
-        ASSERT_TRUE(vx::nativefs::mkpath(dir));
+        dir = foreign_.path();
         picture = vxtest::writeForeignNames(dir, {{vxtest::kLatinPicture, "picture"}}).first();
         text = vxtest::writeForeignNames(dir, {{vxtest::kLatinText, "text"}}).first();
     }
     QString dir, picture, text;
 
 private:
-    vxtest::TempFolder folder_;
+    vxtest::ForeignFolder foreign_;
 };
 
 TEST_F(Form9Names, CommandLinesAndTheResponseFileCarryTheBytes)

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 
@@ -19,9 +18,8 @@ class EditorNames : public EditorTest {};
 
 TEST_F(EditorNames, DocumentsNamedInOtherBytesOpenAndSave)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(nativefs::mkpath(dir));
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
     const QStringList files = vxtest::writeForeignNames(
         dir, {{vxtest::kLatinText, "latin\n"}, {"n\x82\xa0.txt", "cp932\n"}, {vxtest::kBrokenLine, "broken\n"}});
     Form4 &e = vx::instance<Form4>();
@@ -63,7 +61,7 @@ TEST_F(EditorNames, DocumentsNamedInOtherBytesOpenAndSave)
     EXPECT_EQ(e.shownPath(), files[0]);
     e.File1_OLEDragDrop({files[1]});
     EXPECT_EQ(e.RichTextBox1.Text(), QStringLiteral("!cp932\n"));
-    const QString copy = dir + QLatin1Char('/') + foreignName("s\xe9.txt");
+    const QString copy = foreign.file("s\xe9.txt");
     vxtest::dialogs().files.push_back(QStringList{copy});
     e.Command6_Click();
     EXPECT_EQ(vxtest::readBytes(copy), QByteArray("!cp932\n"));

@@ -17,9 +17,8 @@ class Form10Names : public vxtest::GuiTest {};
 
 TEST_F(Form10Names, NamesInOtherBytesAreFoundOpenedAndExportedByThem)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(vx::nativefs::mkpath(dir));
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
     vxtest::writeForeignNames(dir, {{vxtest::kLatinPicture, "1"},
                                     {vxtest::kCp932Picture, "2"},
                                     {vxtest::kLatinText, "3"},
@@ -42,7 +41,7 @@ TEST_F(Form10Names, NamesInOtherBytesAreFoundOpenedAndExportedByThem)
         QByteArray line;
     };
     const QByteArray d = vx::fsname::toNative(dir) + '/';
-    const QString shownDir = tmp.path() + QStringLiteral("/d\uFFFD/");
+    const QString shownDir = foreign.parent() + QStringLiteral("/d\uFFFD/");
     const Row rows[] = {
         {vxtest::kLatinPicture, shownDir + QStringLiteral("b\uFFFD\uFFFD.jpg"), d + vxtest::kLatinPicture + "\r\n"},
         {vxtest::kCp932Picture, shownDir + QStringLiteral("c\uFFFD\uFFFD.jpg"), d + vxtest::kCp932Picture + "\r\n"},
@@ -69,7 +68,7 @@ TEST_F(Form10Names, NamesInOtherBytesAreFoundOpenedAndExportedByThem)
     ASSERT_FALSE(vxtest::shell().opened.isEmpty());
     EXPECT_EQ(vxtest::shell().opened.last(), f.List2.List(0));
 
-    const QString out = tmp.path() + QLatin1Char('/') + foreignName("list\xe9.txt");
+    const QString out = foreign.parent() + QLatin1Char('/') + foreignName("list\xe9.txt");
     vxtest::dialogs().files.push_back(QStringList{out});
     f.Command15.click();
     QByteArray written = vxtest::readBytes(out);

@@ -1,4 +1,5 @@
 #include "files.h"
+#include "harness.h"
 
 #include "platform/core/fsname.h"
 #include "platform/core/nativefs.h"
@@ -71,6 +72,17 @@ void TempFolder::removeTree(const QString &path)
             return 0;
         },
         16, FTW_DEPTH | FTW_PHYS);
+}
+
+ForeignFolder::ForeignFolder() : path_(top_.path() + QLatin1Char('/') + foreignName("d\xe9"))
+{
+    EXPECT_TRUE(vx::nativefs::mkpath(path_));
+}
+
+void ForeignFolder::addPictures() const
+{
+    writeTestImage(file(kLatinPicture), 40, 30);
+    writeTestImage(file(kCp932Picture), 60, 20);
 }
 
 } // namespace vxtest

@@ -49,4 +49,21 @@ private:
     QTemporaryDir dir_;
 };
 
+// A temporary folder whose own name is not UTF-8 ("d" and the Latin-1 byte
+// E9), inside a TempFolder; removed with all it holds.
+class ForeignFolder {
+public:
+    ForeignFolder();
+    QString path() const { return path_; }
+    QString parent() const { return top_.path(); }
+    // The path of the name `bytes` in it.
+    QString file(const char *bytes) const { return path_ + QLatin1Char('/') + foreignName(bytes); }
+    // Two pictures in it: kLatinPicture 40 x 30 and kCp932Picture 60 x 20.
+    void addPictures() const;
+
+private:
+    TempFolder top_;
+    QString path_;
+};
+
 } // namespace vxtest

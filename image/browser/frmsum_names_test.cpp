@@ -7,7 +7,6 @@
 #include "testing/files.h"
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 
@@ -15,11 +14,9 @@ class FrmSumNames : public BrowserTest {};
 
 TEST_F(FrmSumNames, PicturesNamedInOtherBytesGetThumbnailsAndOpen)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(nativefs::mkpath(dir));
-    vxtest::writeTestImage(dir + QLatin1Char('/') + foreignName(vxtest::kLatinPicture), 40, 30);
-    vxtest::writeTestImage(dir + QLatin1Char('/') + foreignName(vxtest::kCp932Picture), 60, 20);
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
+    foreign.addPictures();
     store("Dir", dir);
     frmSum &b = instance<frmSum>();
     ASSERT_EQ(b.File.Path(), dir);

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 
@@ -21,9 +20,8 @@ class Form15Names : public vxtest::GuiTest {};
 TEST_F(Form15Names, PicturesNamedInOtherBytesDecodeAndSave)
 {
     setPluginFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/spi-fixtures"));
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\x82\xa0");
-    ASSERT_TRUE(nativefs::mkpath(dir));
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
     // A plug-in that cannot open the file hands over its 3 x 2 bitmap: the
     // 2 x 2 one tells that it read the file.
     vxtest::writeForeignNames(dir, {{vxtest::kLatinPicture, "palette"}, {vxtest::kCp932Picture, "palette"}});
@@ -36,7 +34,7 @@ TEST_F(Form15Names, PicturesNamedInOtherBytesDecodeAndSave)
         EXPECT_EQ(v.Picture1.Image().size(), QSize(2, 2)) << i;
     }
 
-    const QString saved = dir + QLatin1Char('/') + foreignName("s\xe9.bmp");
+    const QString saved = foreign.file("s\xe9.bmp");
     vxtest::dialogs().files.push_back(QStringList{saved});
     v.Command2_Click();
     EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{QStringLiteral("保存されました(^o^)")});

@@ -10,7 +10,6 @@
 #include <QMimeData>
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 
@@ -18,13 +17,10 @@ class Form2Names : public ViewerTest {};
 
 TEST_F(Form2Names, PicturesNamedInOtherBytesShowAndTheFolderIsKept)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(nativefs::mkpath(dir));
-    const QString latin = dir + QLatin1Char('/') + foreignName(vxtest::kLatinPicture);
-    const QString cp932 = dir + QLatin1Char('/') + foreignName(vxtest::kCp932Picture);
-    vxtest::writeTestImage(latin, 40, 30);
-    vxtest::writeTestImage(cp932, 60, 20);
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
+    const QString cp932 = foreign.file(vxtest::kCp932Picture);
+    foreign.addPictures();
     vxtest::writeForeignNames(dir, {{vxtest::kLatinText, "text"}});
 
     Form2 &v = viewer(dir);
@@ -46,7 +42,7 @@ TEST_F(Form2Names, PicturesNamedInOtherBytesShowAndTheFolderIsKept)
     // Dropped and saved by the same bytes.
     v.File1_OLEDragDrop({cp932});
     EXPECT_EQ(v.Image1.Width(), tw(60));
-    const QString saved = dir + QLatin1Char('/') + foreignName("s\xe9.bmp");
+    const QString saved = foreign.file("s\xe9.bmp");
     vxtest::dialogs().files.push_back(QStringList{saved});
     v.IDMSave_Click();
     EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{QStringLiteral("保存されました(^o^)")});

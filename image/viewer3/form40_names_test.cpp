@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 
@@ -19,11 +18,9 @@ class Form40Names : public vxtest::GuiTest {};
 
 TEST_F(Form40Names, PicturesNamedInOtherBytesShowAndOpenThroughPlugins)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(nativefs::mkpath(dir));
-    vxtest::writeTestImage(dir + QLatin1Char('/') + foreignName(vxtest::kLatinPicture), 40, 30);
-    vxtest::writeTestImage(dir + QLatin1Char('/') + foreignName(vxtest::kCp932Picture), 60, 20);
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
+    foreign.addPictures();
     suite::SaveSetting(QStringLiteral("Susie Rondix"), QStringLiteral("Dir"), dir);
 
     Form40 &v = instance<Form40>();

@@ -10,7 +10,6 @@
 #include "testing/playerfixture.h"
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 
@@ -18,13 +17,12 @@ class Form3Names : public vxtest::MediaWindowTest {};
 
 TEST_F(Form3Names, ClipsAndPicturesNamedInOtherBytesPlayAndShow)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(nativefs::mkpath(dir));
-    const QString clip = dir + QLatin1Char('/') + foreignName("b\xff\xfe.wav");
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
+    const QString clip = foreign.file("b\xff\xfe.wav");
     ASSERT_TRUE(mediatest::writeWav(clip, 300));
-    ASSERT_TRUE(mediatest::writeWav(dir + QLatin1Char('/') + foreignName("c\x82\xa0.wav"), 300));
-    vxtest::writeTestImage(dir + QLatin1Char('/') + foreignName(vxtest::kLatinPicture), 30, 20);
+    ASSERT_TRUE(mediatest::writeWav(foreign.file("c\x82\xa0.wav"), 300));
+    vxtest::writeTestImage(foreign.file(vxtest::kLatinPicture), 30, 20);
 
     Form3 &p = instance<Form3>();
     p.Dir1.setPath(dir);
@@ -32,7 +30,7 @@ TEST_F(Form3Names, ClipsAndPicturesNamedInOtherBytesPlayAndShow)
     ASSERT_EQ(p.File1.ListCount(), 2);
     p.File1.setListIndex(0);
     EXPECT_EQ(vxtest::mciAsk(QStringLiteral("status Media mode")), QStringLiteral("playing"));
-    EXPECT_EQ(p.Caption(), Form3::kPlainCaption + QStringLiteral(" ★") + tmp.path() +
+    EXPECT_EQ(p.Caption(), Form3::kPlainCaption + QStringLiteral(" ★") + foreign.parent() +
                                QStringLiteral("/d\uFFFD/b\uFFFD\uFFFD.wav★"));
     p.Timer1_Timer();
     EXPECT_EQ(p.Label3.Caption(), QStringLiteral("b\uFFFD\uFFFD.wav"));

@@ -12,7 +12,6 @@
 #include "testing/mediafakes.h"
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 
@@ -34,11 +33,10 @@ protected:
 
 TEST_F(Form20Names, ClipsNamedInOtherBytesPlayFromTheListAndFromADrop)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(nativefs::mkpath(dir));
-    const QString latin = dir + QLatin1Char('/') + foreignName("b\xff\xfe.wav");
-    const QString cp932 = dir + QLatin1Char('/') + foreignName("c\x82\xa0.wav");
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
+    const QString latin = foreign.file("b\xff\xfe.wav");
+    const QString cp932 = foreign.file("c\x82\xa0.wav");
     ASSERT_TRUE(mediatest::writeWav(latin, 300));
     ASSERT_TRUE(mediatest::writeWav(cp932, 300));
 

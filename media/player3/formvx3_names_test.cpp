@@ -20,16 +20,15 @@ class FormVX3Names : public vxtest::MediaWindowTest {};
 TEST_F(FormVX3Names, EntriesNamedInOtherBytesPlayShowAndListTheirClips)
 {
     player3::connect();
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(nativefs::mkpath(dir));
-    const QString clip = dir + QLatin1Char('/') + foreignName("b\xff\xfe.wav");
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
+    const QString clip = foreign.file("b\xff\xfe.wav");
     ASSERT_TRUE(mediatest::writeWav(clip, 2000));
-    vxtest::writeTestImage(dir + QLatin1Char('/') + foreignName(vxtest::kCp932Picture), 30, 20);
+    vxtest::writeTestImage(foreign.file(vxtest::kCp932Picture), 30, 20);
     // A list written here names the clip in its own bytes, relative and
     // as a file URL.
     vxtest::writeForeignNames(dir, {{"l\xe9.ram", "b\xff\xfe.wav\r\nfile://" + fsname::toNative(clip).toPercentEncoding("/") + "\r\n"}});
-    EXPECT_EQ(media::readRamList(dir + QLatin1Char('/') + foreignName("l\xe9.ram")), (QStringList{clip, clip}));
+    EXPECT_EQ(media::readRamList(foreign.file("l\xe9.ram")), (QStringList{clip, clip}));
 
     FormVX3 &p = instance<FormVX3>();
     p.Dir1.setPath(dir);

@@ -7,7 +7,6 @@
 #include "testing/harness.h"
 
 using namespace vx;
-using vxtest::foreignName;
 
 namespace {
 

@@ -48,9 +48,8 @@ protected:
 
 TEST_F(Form31Names, ASongNamedInOtherBytesIsReadAndSavedByThem)
 {
-    vxtest::TempFolder tmp;
-    const QString dir = tmp.path() + QLatin1Char('/') + foreignName("d\xe9");
-    ASSERT_TRUE(vx::nativefs::mkpath(dir));
+    const vxtest::ForeignFolder foreign;
+    const QString dir = foreign.path();
     const QByteArray audio = mpegFrames(6);
     const QString song =
         vxtest::writeForeignNames(dir, {{"b\xff\xfe.mp3", audio + v1Block("Title", "Note", 7, 13, "1999")}}).first();
@@ -60,7 +59,7 @@ TEST_F(Form31Names, ASongNamedInOtherBytesIsReadAndSavedByThem)
 
     Form31 &f = instance<Form31>();
     EXPECT_EQ(f.CurrentFile, song);
-    EXPECT_EQ(f.FileNameText.Caption(), tmp.path() + QStringLiteral("/d\uFFFD/b\uFFFD\uFFFD.mp3"));
+    EXPECT_EQ(f.FileNameText.Caption(), foreign.parent() + QStringLiteral("/d\uFFFD/b\uFFFD\uFFFD.mp3"));
     EXPECT_EQ(f.TitleText.Text(), QStringLiteral("Title"));
 
     f.TitleText.setText(QStringLiteral("New"));
@@ -69,7 +68,7 @@ TEST_F(Form31Names, ASongNamedInOtherBytesIsReadAndSavedByThem)
     EXPECT_TRUE(vxtest::readBytes(song).contains("New"));
     EXPECT_EQ(vx::nativefs::entries(dir), QStringList{player.name}) << "no other file left beside it";
 
-    const QString copy = dir + QLatin1Char('/') + foreignName("s\x82\xa0.mp3");
+    const QString copy = foreign.file("s\x82\xa0.mp3");
     vxtest::dialogs().files.push_back(QStringList{copy});
     f.FileSaveAs.click();
     EXPECT_EQ(f.CurrentFile, copy);
