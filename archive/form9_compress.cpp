@@ -5,6 +5,8 @@
 #include "arcsmpcommon.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/core/replacecore.h"
 #include "platform/core/sidename.h"
 
@@ -14,6 +16,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,7 +65,7 @@ QString responseLine(int n, const QString &item)
 {
     QString base, file;
     const QString folder = SplitArchivePath(item, base, file);
-    const bool isDir = QFileInfo(item).isDir();
+    const bool isDir = vx::nativefs::isDir(item);
     switch (n) {
     case 1: return Q + folder + Q + " " + Q + file + Q + (isDir ? " -d1 " : " -d0 ");
     case 7: return Q + folder + Q + " " + Q + file + Q;
@@ -83,7 +89,7 @@ void Form9::DropTwoWay(int n, const QStringList &items)
     try {
         QString first = items.first();
         if (items.size() == 1) {
-            if (QFileInfo(first).isDir()) {
+            if (vx::nativefs::isDir(first)) {
                 switch (n) {
                 case 1: CompressLzhFolder(first); break;
                 case 2: CompressZipFolder(first); break;
@@ -130,10 +136,11 @@ void Form9::DropTwoWay(int n, const QStringList &items)
         QTemporaryDir dir(responseRoot() + QStringLiteral("/vxrp-XXXXXX"));
         QString list = dir.path() + QStringLiteral("/rp.lst");
         {
-            QFile f(list);
-            bool ok = dir.isValid() && f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            // Each name in its own bytes, as the libraries read the file.
+            QFile f;
+            bool ok = dir.isValid() && vx::nativefs::open(f, list, QIODevice::WriteOnly | QIODevice::Truncate);
             for (const QString &item : items)
-                ok = ok && f.write((responseLine(n, item) + QStringLiteral("\r\n")).toUtf8()) >= 0;
+                ok = ok && f.write(vx::fsname::toNative(responseLine(n, item) + QStringLiteral("\r\n"))) >= 0;
             if (!ok || !f.flush()) {
                 FailureReport(Operation::Compress);
                 return;
@@ -155,7 +162,7 @@ void Form9::RunCompress(Lib lib, const QString &command, const QString &archiveP
 {
     // A dropped name of nearly 255 bytes gives an archive name the file
     // system cannot hold: said plainly rather than as a failed compression.
-    if (QFile::encodeName(QFileInfo(archivePath).fileName()).size() > qsizetype(vx::sidename::kNameMax)) {
+    if (vx::fsname::toNative(QFileInfo(archivePath).fileName()).size() > qsizetype(vx::sidename::kNameMax)) {
         vx::MsgBox(QStringLiteral("書庫の名前が長すぎるため圧縮できません。\r\n(名前は255バイトまでです)(T.T)"),
                    vx::vbOKOnly | vx::vbCritical, QStringLiteral("失敗×"));
         return;
@@ -181,7 +188,7 @@ const qint64 g_started = QDateTime::currentSecsSinceEpoch();
 constexpr std::size_t kAsideUnique = 8;
 QByteArray asidePrefix(const QString &archivePath)
 {
-    const QByteArray name = QFile::encodeName(QFileInfo(archivePath).fileName());
+    const QByteArray name = vx::fsname::toNative(QFileInfo(archivePath).fileName());
     const std::string p = vx::sidename::prefix(std::string_view(name.constData(), size_t(name.size())), "old-", kAsideUnique);
     return QByteArray(p.data(), qsizetype(p.size()));
 }
@@ -192,30 +199,32 @@ QByteArray asidePrefix(const QString &archivePath)
 // newest copy; the others go).
 void SettleStaleAsides(const QString &archivePath)
 {
-    const QFileInfo info(archivePath);
-    QDir dir(info.absolutePath());
+    const QString folder = QFileInfo(archivePath).absolutePath();
     const QByteArray prefix = asidePrefix(archivePath);
-    QFileInfoList found;
-    for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Time)) {
-        const QByteArray name = QFile::encodeName(f.fileName());
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + qsizetype(kAsideUnique) || f.isSymLink())
+    // Newest first: the newest copy is the one that comes back.
+    std::vector<std::pair<qint64, QString>> found;
+    for (const QString &entry : vx::nativefs::entries(folder)) {
+        const QByteArray name = vx::fsname::toNative(entry);
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + qsizetype(kAsideUnique))
             continue;
+        const QString aside = folder + QLatin1Char('/') + entry;
         struct stat st {};
-        if (::lstat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) != 0 || st.st_ctime >= g_started)
+        if (!vx::nativefs::lstat(aside, &st) || !S_ISREG(st.st_mode) || st.st_ctime >= g_started)
             continue;
-        const int fd = ::open(QFile::encodeName(f.absoluteFilePath()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(vx::fsname::toNative(aside).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         ::close(fd);
         if (free)
-            found.push_back(f);
+            found.emplace_back(qint64(st.st_mtime), aside);
     }
-    for (const QFileInfo &f : found) {
-        if (!QFileInfo::exists(archivePath) && !QFileInfo(archivePath).isSymLink())
-            QFile::rename(f.absoluteFilePath(), archivePath);
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[time, aside] : found) {
+        if (!vx::nativefs::exists(archivePath) && !vx::nativefs::isSymLink(archivePath))
+            vx::nativefs::rename(aside, archivePath);
         else
-            QFile::remove(f.absoluteFilePath());
+            vx::nativefs::removeFile(aside);
     }
 }
 
@@ -233,20 +242,20 @@ void Form9::RunReplacing(Lib lib, const QString &command, const QString &archive
     SettleStaleAsides(archivePath);
     const QFileInfo info(archivePath);
     struct stat st {};
-    const QByteArray path = QFile::encodeName(archivePath);
+    const QByteArray path = vx::fsname::toNative(archivePath);
     if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1 ||
         ::access(path.constData(), W_OK) != 0) {
         FailureReport(Operation::Compress);
         return;
     }
-    const QString aside = info.absolutePath() + QLatin1Char('/') + QFile::decodeName(asidePrefix(archivePath)) +
+    const QString aside = info.absolutePath() + QLatin1Char('/') + vx::fsname::fromNative(asidePrefix(archivePath)) +
                           QUuid::createUuid().toString(QUuid::Id128).left(qsizetype(kAsideUnique));
-    if (!QFile::rename(archivePath, aside)) {
+    if (!vx::nativefs::rename(archivePath, aside)) {
         FailureReport(Operation::Compress);
         return;
     }
     // Held while the library runs, so that another process leaves it alone.
-    const int lock = ::open(QFile::encodeName(aside).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int lock = ::open(vx::fsname::toNative(aside).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (lock >= 0)
         ::flock(lock, LOCK_EX | LOCK_NB);
     const auto r = ArchiverCall(lib, ownHandle(), command);
@@ -257,10 +266,10 @@ void Form9::RunReplacing(Lib lib, const QString &command, const QString &archive
             vx::replace::keepModeAndOwner(made, st);
             ::close(made);
         }
-        QFile::remove(aside);
+        vx::nativefs::removeFile(aside);
     } else {
-        QFile::remove(archivePath);
-        QFile::rename(aside, archivePath);
+        vx::nativefs::removeFile(archivePath);
+        vx::nativefs::rename(aside, archivePath);
     }
     if (lock >= 0)
         ::close(lock);
@@ -274,7 +283,7 @@ void Form9::RunReplacing(Lib lib, const QString &command, const QString &archive
 
 void Form9::RunLzhCompress(QString command, const QString &archivePath)
 {
-    if (QFileInfo(archivePath).isFile()) {
+    if (vx::nativefs::isFile(archivePath)) {
         const int answer = vx::MsgBox(archivePath + QStringLiteral("はすでに存在しています。\r\nファイルを上書きしますか?\r\n"
                                                                    "(はいで上書き,いいえで追加圧縮,キャンセルで圧縮中止)"),
                                       vx::vbYesNoCancel | vx::vbInformation, QStringLiteral("上書き確認"));
@@ -293,7 +302,7 @@ void Form9::RunLzhCompress(QString command, const QString &archivePath)
 
 void Form9::RunTarCompress(const QString &command, const QString &archivePath)
 {
-    if (QFileInfo(archivePath).isFile()) {
+    if (vx::nativefs::isFile(archivePath)) {
         const int answer = vx::MsgBox(archivePath + QStringLiteral("はすでに存在しています。\r\nファイルを上書きしますか?\r\n"
                                                                    "(はいで上書き,いいえで圧縮中止)"),
                                       vx::vbYesNo | vx::vbInformation, QStringLiteral("上書き確認"));

@@ -5,6 +5,7 @@
 #include "launcher.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/nativefs.h"
 #include "platform/system/system.h"
 
 #include <QDir>
@@ -195,8 +196,8 @@ void Form9::Text6_OLEDragDrop(const QStringList &items)
     }
     const QString folder = d + b;
     bool created = false;
-    if (!QFileInfo::exists(folder)) {
-        if (!QDir().mkpath(folder)) {
+    if (!vx::nativefs::exists(folder)) {
+        if (!vx::nativefs::mkpath(folder)) {
             FailureReport(Operation::Extract);
             return;
         }
@@ -207,7 +208,7 @@ void Form9::Text6_OLEDragDrop(const QStringList &items)
     const auto r = ArchiverCall(Lib::Unrar32, launcherHandle(), QStringLiteral("-x ") + Q + a + Q + " " + Q + d + b + Q);
     // A failed extraction leaves no folder behind that it made for itself.
     if ((!r || *r != 0) && created)
-        QDir().rmdir(folder);
+        vx::nativefs::removeDir(folder);
     if (!r) {
         reportMissing(Lib::Unrar32, Operation::Extract);
         return;

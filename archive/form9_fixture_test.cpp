@@ -1,19 +1,23 @@
 #include "form9_fixture_test.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
+
 std::optional<int32_t> FakeArchivers::command(const std::string &file, const std::string &entry, uint32_t owner,
                                               const std::string &line)
 {
     const QString f = QString::fromStdString(file);
     if (missing.contains(f))
         return std::nullopt;
-    RecordedCall c{f, QString::fromStdString(entry), owner, QString::fromStdString(line), {}};
+    // Names in the line and the list in their own bytes (fsname.h).
+    RecordedCall c{f, QString::fromStdString(entry), owner, vx::fsname::fromNative(QByteArray::fromStdString(line)), {}};
     const qsizetype at = c.line.indexOf(QStringLiteral("@"));
     if (at >= 0) {
         QString list = c.line.mid(at + 1);
         list.remove(QLatin1Char('"'));
-        QFile lf(list.trimmed());
-        if (lf.open(QIODevice::ReadOnly))
-            c.listFile = QString::fromUtf8(lf.readAll());
+        QFile lf;
+        if (vx::nativefs::open(lf, list.trimmed(), QIODevice::ReadOnly))
+            c.listFile = vx::fsname::fromNative(lf.readAll());
     }
     calls.push_back(c);
     if (results.empty())

@@ -1,6 +1,7 @@
 #include "libraries.h"
 
 #include "platform/archivers/loader/archivers.h"
+#include "platform/core/fsname.h"
 #include "platform/dialogs/dialogs.h"
 
 #include <QCoreApplication>
@@ -95,7 +96,8 @@ std::optional<int32_t> ArchiverCall(Lib id, uint32_t owner, const QString &line)
     const LibraryRow &row = library(id);
     const std::string file = row.file.toStdString();
     const std::string entry = row.entry.toStdString();
-    const std::string text = line.toStdString();
+    // The names in the line in their own bytes (fsname.h).
+    const std::string text = vx::fsname::toNative(line).toStdString();
     return offWindowThread<std::optional<int32_t>>(
         [&] { return vx::archivers::backend().command(file, entry, owner, text); });
 }
@@ -105,7 +107,7 @@ std::optional<int32_t> ArchiveCheck(Lib id, const QString &file)
     const LibraryRow &row = library(id);
     const std::string lib = row.file.toStdString();
     const std::string function = (row.prefix + QStringLiteral("CheckArchive")).toStdString();
-    const std::string path = file.toStdString();
+    const std::string path = vx::fsname::toNative(file).toStdString();
     return offWindowThread<std::optional<int32_t>>(
         [&] { return vx::archivers::backend().check(lib, function, path, 1); });
 }

@@ -3,9 +3,8 @@
 #include "settings.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/nativefs.h"
 #include "platform/forms/filelists.h"
-
-#include <QFileInfo>
 
 namespace suite {
 
@@ -15,7 +14,7 @@ void restoreFolder(vx::DriveListBox &drive, vx::DirListBox &dir, const QString &
     try {
         const QString stored = GetSetting(section, dirKey, dirDefault);
         if (vx::isQualifiedPath(stored)) {
-            if (!QFileInfo(stored).isDir())
+            if (!vx::nativefs::isDir(stored))
                 return;
             drive.setDrive(vx::driveOfPath(stored));
             dir.setPath(stored);

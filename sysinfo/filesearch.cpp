@@ -2,6 +2,8 @@
 
 #include "sysinfo/findfile.h"
 
+#include "platform/core/fsname.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
@@ -25,7 +27,7 @@ void SearchRunner::start(const QString &folder, const QString &pattern, bool rec
     const quint64 gen = ++generation_;
     {
         std::lock_guard lock(folderMutex_);
-        folder_ = QFile::encodeName(basFindFile::AddBackslash(folder));
+        folder_ = vx::fsname::toNative(basFindFile::AddBackslash(folder));
     }
     thread_ = std::thread([this, gen, folder, pattern, recurse] {
         basFindFile::SearchSink sink;
@@ -61,7 +63,25 @@ QString SearchRunner::currentFolder() const
         std::lock_guard lock(folderMutex_);
         f = folder_;
     }
-    return QFile::decodeName(f);
+    return vx::fsname::fromNative(f);
+}
+
+QByteArray exportLine(const QString &path)
+{
+    const QByteArray bytes = vx::fsname::toNative(path);
+    if (!bytes.contains('\n') && !bytes.contains('\r'))
+        return bytes + "\r\n";
+    QByteArray quoted = "\"";
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\': quoted += "\\\\"; break;
+        case '"': quoted += "\\\""; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        default: quoted += c; break;
+        }
+    }
+    return quoted + "\"\r\n";
 }
 
 void SearchRunner::deliver(quint64 generation, vx::EntryBatch paths)

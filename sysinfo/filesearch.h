@@ -16,6 +16,12 @@
 
 namespace sysinfo {
 
+// One line of the exported list: the path's own bytes and CR LF. A path
+// holding a line break is written in double quotes, with backslash, double
+// quote, CR and LF as \\, \", \r and \n, so that the list stays one path a
+// line (a path line otherwise starts with "/").
+QByteArray exportLine(const QString &path);
+
 class SearchRunner : public QObject {
     Q_OBJECT
 public:

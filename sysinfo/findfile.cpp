@@ -1,5 +1,7 @@
 #include "findfile.h"
 
+#include "platform/core/fsname.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -85,7 +87,7 @@ bool WildcardPattern::matches(const char *name, size_t len) const
         };
         return globMatch(bytes_.constData(), static_cast<size_t>(bytes_.size()), name, len, eq, next);
     }
-    const QString n = QFile::decodeName(QByteArray::fromRawData(name, static_cast<qsizetype>(len))).toCaseFolded();
+    const QString n = vx::fsname::fromNative(name, static_cast<qsizetype>(len)).toCaseFolded();
     auto next = [](const QChar *s, size_t sz, size_t i) {
         ++i;
         if (i < sz && s[i].isLowSurrogate())
@@ -293,7 +295,7 @@ bool Search(const QString &folder, const QString &pattern, bool recurse, const s
         threads = 0;
     Walk walk(wild, recurse, cancel, threads);
     auto root = std::make_shared<Node>();
-    root->native = QFile::encodeName(AddBackslash(folder));
+    root->native = vx::fsname::toNative(AddBackslash(folder));
     root->root = true;
 
     std::vector<std::thread> readers;

@@ -1,6 +1,7 @@
 // "Check!", the file checks and the memory clean-up.
 #include "form10.h"
 
+#include "platform/core/fsname.h"
 #include "platform/dialogs/dialogs.h"
 #include "suite/filedialogs.h"
 #include "sysinfo/format.h"
@@ -21,7 +22,7 @@ namespace {
 std::optional<struct stat> statOf(const QString &path)
 {
     struct stat st{};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(vx::fsname::toNative(path).constData(), &st) != 0)
         return std::nullopt;
     return st;
 }
@@ -81,7 +82,7 @@ bool Form10::CheckFileExistence(QString &path)
     const auto st = statOf(path);
     if (!st || !S_ISREG(st->st_mode))
         return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(vx::fsname::toNative(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat opened{};

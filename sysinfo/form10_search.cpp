@@ -79,10 +79,8 @@ void Form10::Command15_Click()
     // The old file is replaced only once the new one is complete; a FIFO or a
     // device behind a link is never replaced.
     QByteArray bytes;
-    for (int i = 0; i < List2.ListCount(); ++i) {
-        bytes += List2.List(i).toUtf8();
-        bytes += "\r\n";
-    }
+    for (int i = 0; i < List2.ListCount(); ++i)
+        bytes += sysinfo::exportLine(List2.List(i));
     const vx::SaveResult saved = vx::saveUserFile(path, bytes);
     if (!saved.ok())
         vx::MsgBox(QStringLiteral("一覧を保存出来ませんでした。\n") + path + QLatin1Char('\n') + saved.reason(),

@@ -1,10 +1,14 @@
 #include "harness.h"
 
+#include "files.h"
+
 #include "platform/forms/menu.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 
@@ -207,7 +211,12 @@ void writeTestImage(const QString &path, int w, int h, Qt::GlobalColor colour)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(colour);
-    ASSERT_TRUE(img.save(path)) << path.toStdString();
+    // Through our own write: the name's bytes need not be UTF-8.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buffer, QFileInfo(path).suffix().toLower().toLatin1().constData())) << path.toStdString();
+    ASSERT_TRUE(writeBytes(path, bytes));
 }
 
 } // namespace vxtest

@@ -2,6 +2,7 @@
 
 #include "frmsum.h"
 #include "platform/forms/colors.h"
+#include "platform/core/fsname.h"
 #include "platform/core/userfileqt.h"
 #include "platform/system/system.h"
 
@@ -43,7 +44,7 @@ void ShowThumbnailPage(frmSum &form)
         cell.setPicture(form.ImageList1.Item(number));
         cell.setCaption(ShortenFileName(form.File.List(number - 1)));
         // Screen readers hear the whole name.
-        cell.setAccessibleDescription(form.File.List(number - 1));
+        cell.setAccessibleDescription(vx::fsname::display(form.File.List(number - 1)));
     }
     const int shown = k;
     for (; k <= form.LastCellIndex; ++k)

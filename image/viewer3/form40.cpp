@@ -3,9 +3,8 @@
 #include "form17.h"
 #include "keys.h"
 #include "platform/core/convert.h"
+#include "platform/core/nativefs.h"
 #include "platform/imaging/plugins/pluginpicture.h"
-
-#include <QFileInfo>
 
 namespace keys = viewer3::keys;
 
@@ -39,7 +38,7 @@ void Form40::Form_Load()
         const QString dir = suite::GetSetting(keys::Section, keys::Dir, keys::DirDefault);
         if (vx::isQualifiedPath(dir)) {
             // A folder gone since ends the load here.
-            if (!QFileInfo(dir).isDir())
+            if (!vx::nativefs::isDir(dir))
                 return;
             Drive1.setDrive(vx::driveOfPath(dir));
             Dir1.setPath(dir);

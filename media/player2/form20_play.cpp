@@ -3,6 +3,7 @@
 #include "form20.h"
 
 #include "media/playlist/playlist.h"
+#include "platform/core/fsname.h"
 
 #include <QFileInfo>
 
@@ -22,7 +23,7 @@ void Form20::loadAndPlay(const QString &path, const QString &displayName)
     MediaPlayer1.setRate(player2::PlaySpeed());
     Text2.setText(MediaPlayer1.GetMediaInfoString(8) + QStringLiteral(" / ") + MediaPlayer1.GetMediaInfoString(9));
     if (Text2.Text() == QLatin1String(" / "))
-        Text2.setText(displayName);
+        Text2.setText(vx::fsname::display(displayName));
     MediaPlayer1.Play();
 }
 

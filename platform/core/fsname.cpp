@@ -1,5 +1,6 @@
 #include "platform/core/fsname.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vx::fsname {
@@ -135,9 +136,27 @@ bool hasRawBytes(const QString &name)
     return false;
 }
 
+QString displayText(const QString &text)
+{
+    if (!hasRawBytes(text))
+        return text;
+    QString out = text;
+    char16_t *u = reinterpret_cast<char16_t *>(out.data());
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (u[i] >= 0xD800 && u[i] <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF)
+            ++i;
+        else if (u[i] >= 0xD800 && u[i] <= 0xDFFF)
+            u[i] = 0xFFFD;
+    }
+    return out;
+}
+
 QString display(const QString &name)
 {
-    if (!hasRawBytes(name))
+    const auto control = [](char16_t c) { return c < 0x20 || c == 0x7F; };
+    const char16_t *in = reinterpret_cast<const char16_t *>(name.constData());
+    if (!hasRawBytes(name) && std::none_of(in, in + name.size(), control))
         return name;
     QString out = name;
     char16_t *u = reinterpret_cast<char16_t *>(out.data());
@@ -149,6 +168,8 @@ QString display(const QString &name)
         }
         if (u[i] >= 0xD800 && u[i] <= 0xDFFF)
             u[i] = 0xFFFD;
+        else if (control(u[i])) // a line break in a name stays on its line: its picture (U+240A)
+            u[i] = u[i] == 0x7F ? 0x2421 : 0x2400 + u[i];
     }
     return out;
 }

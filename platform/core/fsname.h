@@ -28,7 +28,12 @@ QByteArray toNative(const QString &name);
 // True when the name holds bytes that are not UTF-8.
 bool hasRawBytes(const QString &name);
 
-// The name as it is drawn: each escaped byte as U+FFFD.
+// The name as it is drawn: each escaped byte as U+FFFD, and each control
+// character (a line break, a tab) as its picture (U+2400 + code), so that
+// the name keeps to one line.
 QString display(const QString &name);
+// Text that may hold a name among other words (a caption, a message): each
+// escaped byte drawn as U+FFFD, line breaks kept.
+QString displayText(const QString &text);
 
 } // namespace vx::fsname

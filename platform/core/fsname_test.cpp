@@ -40,6 +40,8 @@ TEST(FsName, NamesInAnyBytesComeBackExactly)
         {"\xed\xb0\x80", u16(u"\xDCED\xDCB0\xDC80"), true, u16(u"\xFFFD\xFFFD\xFFFD")},
         {"\xf0\x9f\x98\x80", QString::fromUtf8("\xf0\x9f\x98\x80"), false, QString::fromUtf8("\xf0\x9f\x98\x80")},
         {"\xf4\x90\x80\x80", u16(u"\xDCF4\xDC90\xDC80\xDC80"), true, u16(u"\xFFFD\xFFFD\xFFFD\xFFFD")},
+        // Control characters are text, drawn as their pictures.
+        {"a\nb\t\x7f", QStringLiteral("a\nb\t\x7f"), false, u16(u"a\x240A" "b\x2409\x2421")},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.bytes.toHex().toStdString());
@@ -48,6 +50,8 @@ TEST(FsName, NamesInAnyBytesComeBackExactly)
         EXPECT_EQ(hasRawBytes(r.text), r.raw);
         EXPECT_EQ(display(r.text), r.drawn);
     }
+    // Text around a name keeps its line breaks.
+    EXPECT_EQ(vx::fsname::displayText(u16(u"a\nb\xDCE9\xD800\xDC80")), u16(u"a\nb\xFFFD\xD800\xDC80"));
     // A lone surrogate that stands for no byte is no name's: written as U+FFFD.
     EXPECT_EQ(toNative(u16(u"a\xD800" "b")), QByteArray("a\xef\xbf\xbd" "b"));
 }

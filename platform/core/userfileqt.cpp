@@ -1,5 +1,6 @@
 #include "platform/core/userfileqt.h"
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 
 #include <limits>
 
@@ -7,7 +8,7 @@ namespace vx {
 
 UserFileStatus openUserFile(QFile &file, const QString &path, qint64 maxBytes)
 {
-    userfile::Handle h = userfile::open(QFile::encodeName(path).constData(), maxBytes);
+    userfile::Handle h = userfile::open(fsname::toNative(path).constData(), maxBytes);
     if (!h.ok())
         return h.status();
     const int fd = h.fd();
@@ -20,7 +21,7 @@ UserFileStatus openUserFile(QFile &file, const QString &path, qint64 maxBytes)
 UserFileStatus readUserFile(const QString &path, qint64 maxBytes, QByteArray &out)
 {
     out.clear();
-    userfile::Handle h = userfile::open(QFile::encodeName(path).constData(), maxBytes);
+    userfile::Handle h = userfile::open(fsname::toNative(path).constData(), maxBytes);
     if (!h.ok())
         return h.status();
     QFile file;
@@ -50,7 +51,7 @@ UserFileStatus readUserFile(const QString &path, qint64 maxBytes, QByteArray &ou
 
 UserFileStatus checkSaveTarget(const QString &path)
 {
-    return userfile::checkSaveTarget(QFile::encodeName(path).constData());
+    return userfile::checkSaveTarget(fsname::toNative(path).constData());
 }
 
 int userFileErrorNumber(UserFileStatus status)

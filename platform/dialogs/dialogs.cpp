@@ -3,6 +3,8 @@
 #include "filedialog.h"
 #include "qttexts.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/forms/colors.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
@@ -28,12 +30,12 @@ namespace {
 constexpr qint64 kPreviewPixelLimit = 64LL * 1024 * 1024;
 
 // A scaled-down picture of a regular file, or nothing.
-QPixmap previewOf(const QString &path, QSize box)
+QPixmap previewOf(const QString &shown, QSize box)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    QFile file;
+    if (!nativefs::open(file, nativeOfShown(shown), QIODevice::ReadOnly))
         return {};
-    QImageReader reader(path);
+    QImageReader reader(&file, QFileInfo(shown).suffix().toLatin1());
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kPreviewPixelLimit)
         return {};
@@ -193,10 +195,12 @@ public:
             if (!selected.isEmpty())
                 dlg.selectNameFilter(selected);
         }
+        // Qt names files by their text: a folder whose name is not text is
+        // opened at the nearest one it can read, a name shown as drawn.
         if (!req.initDir.isEmpty())
-            dlg.setDirectory(req.initDir);
+            dlg.setDirectory(shownFolder(req.initDir));
         if (!req.fileName.isEmpty())
-            dlg.selectFile(req.fileName);
+            dlg.selectFile(fsname::display(req.fileName));
         dlg.acceptTypedFiles();
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -265,7 +269,9 @@ std::unique_ptr<DialogDriver> makeRealDialogDriver()
 
 int MsgBox(const QString &text, int style, const QString &title)
 {
-    return dialogDriver().messageBox(text, style, title.isEmpty() ? appTitle() : title);
+    // A file name in the text is drawn: its bytes that are not text as U+FFFD.
+    return dialogDriver().messageBox(fsname::displayText(text), style,
+                                     fsname::displayText(title.isEmpty() ? appTitle() : title));
 }
 
 bool CommonDialog::showFile(bool save)

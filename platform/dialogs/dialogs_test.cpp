@@ -2,8 +2,8 @@
 #include "dialogs.h"
 #include "qttexts.h"
 
-#include "testing/harness.h"
 #include "testing/files.h"
+#include "testing/harness.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -194,15 +194,18 @@ TEST_F(RealDialogs, ReplacingAFileIsAskedInJapanese)
 }
 
 // Answers every message box that shows while it lives with its escape
-// button, and keeps the texts.
+// button (or Yes where it has one and `yes` is set), and keeps the texts.
 class BoxWatch {
 public:
-    BoxWatch()
+    explicit BoxWatch(bool yes = false)
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, yes] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts << box->text();
-                box->escapeButton() ? box->escapeButton()->click() : box->reject();
+                if (QAbstractButton *y = box->button(QMessageBox::Yes); yes && y)
+                    y->click();
+                else
+                    box->escapeButton() ? box->escapeButton()->click() : box->reject();
             }
         });
         timer_.start(10);
@@ -354,6 +357,43 @@ TEST_F(RealDialogs, MessageColourAndFontDialogsShowNoEnglish)
     EXPECT_FALSE(real->fontDialog(vx::FontChoice{}, nullptr));
     EXPECT_EQ(english(seen), QStringList());
     EXPECT_TRUE(seen.contains(QStringLiteral("キャンセル")));
+}
+
+// Qt shows a name that is not UTF-8 with U+FFFD; what is chosen there comes
+// back with the name's own bytes, and a save over such a file asks first.
+TEST_F(RealDialogs, ANameShownWithReplacementCharactersIsChosenByItsBytes)
+{
+    const vxtest::ForeignFolder foreign;
+    const QString top = foreign.parent();
+    const QString folder = foreign.path();
+    const QString file = vxtest::writeForeignNames(top, {{vxtest::kLatinText, "x"}}).first();
+    struct Row {
+        bool save;
+        QString initDir;
+        QStringList asked;
+    };
+    const QString replace = QStringLiteral("caf\uFFFD.txt は既に存在します。\n置き換えますか?");
+    for (const Row &r : {Row{false, top, {}}, Row{false, folder, {}}, Row{true, top, {replace}}}) {
+        SCOPED_TRACE(r.save ? "save" : r.initDir == folder ? "open in a folder Qt cannot name" : "open");
+        vx::FileDialogRequest req;
+        req.save = r.save;
+        req.initDir = r.initDir;
+        QString shownDir;
+        BoxWatch boxes(true);
+        whenShown<QFileDialog>([&](QFileDialog &dlg) {
+            shownDir = dlg.directory().absolutePath();
+            auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->setText(QStringLiteral("caf\uFFFD.txt"));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dlg.isVisible())
+                dlg.reject();
+        });
+        const auto chosen = real->fileDialog(req);
+        EXPECT_EQ(shownDir, top);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(*chosen, QStringList{file});
+        EXPECT_EQ(boxes.texts, r.asked);
+    }
 }
 
 } // namespace

@@ -2,12 +2,17 @@
 
 #include "dialogs.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -26,6 +31,37 @@ QString typedPath(const QFileDialog &dlg, const QString &text)
     return QFileInfo(name).isAbsolute() ? name : here.filePath(name);
 }
 } // namespace
+
+QString nativeOfShown(const QString &shown)
+{
+    if (shown.isEmpty() || !shown.startsWith(QLatin1Char('/')) || nativefs::exists(shown)
+        || nativefs::isSymLink(shown))
+        return shown;
+    QString path;
+    const QStringList parts = shown.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString folder = path.isEmpty() ? QStringLiteral("/") : path;
+        QString name = part;
+        if (part.contains(QChar::ReplacementCharacter) && !nativefs::exists(folder + QLatin1Char('/') + part)) {
+            QStringList found;
+            for (const QString &entry : nativefs::entries(folder))
+                if (fsname::hasRawBytes(entry) && QString::fromUtf8(fsname::toNative(entry)) == part)
+                    found << entry;
+            if (found.size() == 1)
+                name = found.first();
+        }
+        path += QLatin1Char('/') + name;
+    }
+    return path.isEmpty() ? shown : path;
+}
+
+QString shownFolder(const QString &path)
+{
+    QString folder = path;
+    while (fsname::hasRawBytes(folder) && folder.size() > 1)
+        folder = QFileInfo(folder).path();
+    return folder;
+}
 
 FileDialog::FileDialog(QWidget *owner) : QFileDialog(owner)
 {
@@ -57,24 +93,31 @@ void FileDialog::acceptTypedFiles()
     nameEdited(false);
 }
 
+QStringList FileDialog::chosenFiles() const
+{
+    QStringList files = chosen_.isEmpty() ? selectedFiles() : chosen_;
+    for (QString &f : files)
+        f = nativeOfShown(f);
+    return files;
+}
+
 void FileDialog::accept()
 {
     if (typedNameDecides()) {
-        const QString path = typedPath(*this, name_->text());
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            setDirectory(info.absoluteFilePath());
+        const QString path = nativeOfShown(typedPath(*this, name_->text()));
+        if (nativefs::isDir(path)) {
+            setDirectory(shownFolder(path));
             name_->clear();
             return;
         }
-        if (acceptMode() == AcceptOpen && !info.exists()) {
+        if (acceptMode() == AcceptOpen && !nativefs::exists(path)) {
             QMessageBox::warning(this, boxTitle(),
                                  QFileDialog::tr("%1\nFile not found.\nPlease verify the "
                                                  "correct file name was given.")
-                                     .arg(info.fileName()));
+                                     .arg(fsname::display(QFileInfo(path).fileName())));
             return;
         }
-        if (acceptMode() == AcceptSave && info.exists() && !replaceConfirmed(info))
+        if (acceptMode() == AcceptSave && nativefs::exists(path) && !replaceConfirmed(path))
             return;
         chosen_ = QStringList{path};
         emit fileSelected(path);
@@ -82,11 +125,22 @@ void FileDialog::accept()
         QDialog::accept();
         return;
     }
+    // A name Qt shows with U+FFFD is no file to Qt: its bytes decide here.
+    const QStringList files = selectedFiles();
+    QStringList native;
+    for (const QString &f : files)
+        native << nativeOfShown(f);
     if (acceptMode() == AcceptSave) {
-        const QStringList files = selectedFiles();
-        const QFileInfo info(files.isEmpty() ? QString() : files.first());
-        if (!files.isEmpty() && info.exists() && !info.isDir() && !replaceConfirmed(info))
+        if (!native.isEmpty() && nativefs::exists(native.first()) && !nativefs::isDir(native.first())
+            && !replaceConfirmed(native.first()))
             return;
+    }
+    if (native != files && !native.isEmpty()
+        && std::all_of(native.cbegin(), native.cend(), [](const QString &f) { return nativefs::isFile(f); })) {
+        chosen_ = native;
+        emit filesSelected(chosen_);
+        QDialog::accept();
+        return;
     }
     QFileDialog::accept();
 }
@@ -102,9 +156,9 @@ bool FileDialog::eventFilter(QObject *watched, QEvent *event)
 
 QString FileDialog::boxTitle() const { return appTitle().isEmpty() ? windowTitle() : appTitle(); }
 
-bool FileDialog::replaceConfirmed(const QFileInfo &info)
+bool FileDialog::replaceConfirmed(const QString &path)
 {
-    QMessageBox box(QMessageBox::Warning, boxTitle(), replaceQuestion(info.fileName()),
+    QMessageBox box(QMessageBox::Warning, boxTitle(), replaceQuestion(fsname::display(QFileInfo(path).fileName())),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -126,7 +180,7 @@ bool FileDialog::typedNameDecides() const
     if (!quoted())
         return false;
     const QStringList rows = listSelection();
-    return !(rows.size() == 1 && QFileInfo(rows.first()).isDir());
+    return !(rows.size() == 1 && nativefs::isDir(nativeOfShown(rows.first())));
 }
 
 void FileDialog::nameEdited(bool edited)
@@ -145,20 +199,20 @@ void FileDialog::updateButton()
     if (!button_ || !name_)
         return;
     if (quoted()) {
-        const QFileInfo info(typedPath(*this, name_->text()));
+        const QString path = nativeOfShown(typedPath(*this, name_->text()));
         if (acceptMode() == AcceptSave) {
-            button_->setText(info.isDir() ? QFileDialog::tr("&Open") : QFileDialog::tr("&Save"));
+            button_->setText(nativefs::isDir(path) ? QFileDialog::tr("&Open") : QFileDialog::tr("&Save"));
             button_->setEnabled(true);
         } else {
-            button_->setEnabled(info.exists());
+            button_->setEnabled(nativefs::exists(path));
         }
         return;
     }
     // Several names in quotes are Qt's to read.
     if (button_->isEnabled() || acceptMode() != AcceptOpen || name_->text().contains(QLatin1Char('"')))
         return;
-    const QString path = typedPath(*this, name_->text());
-    if (!path.isEmpty() && QFileInfo(path).isFile())
+    const QString path = nativeOfShown(typedPath(*this, name_->text()));
+    if (!path.isEmpty() && nativefs::isFile(path))
         button_->setEnabled(true);
 }
 

@@ -14,6 +14,16 @@
 
 namespace vx {
 
+// Qt's dialog reads names through UTF-8: a name holding other bytes shows,
+// and is chosen, with U+FFFD in their place, which names no file. This finds
+// the name's own bytes again: each part of the path that names nothing as
+// shown is matched against its folder's entries as Qt reads them. A part
+// that matches none or several entries stays as shown.
+QString nativeOfShown(const QString &shown);
+// The deepest folder on the way to `path` that Qt can name (where a dialog
+// starts when the folder asked for has a name Qt cannot read).
+QString shownFolder(const QString &path);
+
 class FileDialog : public QFileDialog {
 public:
     explicit FileDialog(QWidget *owner);
@@ -21,8 +31,9 @@ public:
     // Call once the modes are set: the open button is made then.
     void acceptTypedFiles();
 
-    // What was chosen: the typed name where it decided, else Qt's choice.
-    QStringList chosenFiles() const { return chosen_.isEmpty() ? selectedFiles() : chosen_; }
+    // What was chosen: the typed name where it decided, else Qt's choice;
+    // each with the bytes of its name (nativeOfShown).
+    QStringList chosenFiles() const;
 
     void accept() override;
 
@@ -33,7 +44,7 @@ private:
     bool oneFile() const { return fileMode() != ExistingFiles; }
     bool quoted() const { return name_ && oneFile() && name_->text().contains(QLatin1Char('"')); }
     QString boxTitle() const;
-    bool replaceConfirmed(const QFileInfo &info);
+    bool replaceConfirmed(const QString &path);
     QStringList listSelection() const;
     bool typedNameDecides() const;
     void nameEdited(bool edited);

@@ -3,6 +3,9 @@
 #include "folderreads.h"
 #include "listbox.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -49,7 +52,7 @@ DirListBox::DirListBox(Form *form, const QString &name, QWidget *container)
     setColorRoles({QPalette::Base}, {QPalette::Text});
     setItemDelegate(new IndentDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    path_ = folderPath(QDir::currentPath(), QStringLiteral("/"));
+    path_ = folderPath(nativefs::currentPath(), QStringLiteral("/"));
     QMetaObject::invokeMethod(this, [this] { ensureFilled(); }, Qt::QueuedConnection);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { open(item); });
     followSelection(this);
@@ -133,7 +136,7 @@ void DirListBox::fill(bool fresh)
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     auto add = [this](const QIcon &icon, const QString &text, const QString &full, int level) {
-        auto *item = new QListWidgetItem(icon, text, this);
+        auto *item = new QListWidgetItem(icon, fsname::display(text), this);
         item->setData(kPathRole, full);
         item->setData(kLevelRole, level);
     };

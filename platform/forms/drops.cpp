@@ -2,6 +2,8 @@
 
 #include "program.h"
 
+#include "platform/core/nativefs.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -13,9 +15,13 @@ QStringList droppedFiles(const QMimeData *data)
     QStringList files;
     if (!data)
         return files;
-    for (const QUrl &u : data->urls())
-        if (u.isLocalFile())
-            files << u.toLocalFile();
+    // A name's bytes arrive percent-encoded: they are taken as bytes, not
+    // as UTF-8 (which would turn a Latin-1 or CP932 name into another one).
+    for (const QUrl &u : data->urls()) {
+        const QString path = nativefs::localPath(u);
+        if (!path.isEmpty())
+            files << path;
+    }
     return files;
 }
 

@@ -4,22 +4,31 @@
 #include "listbox.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
-
-#include <unistd.h>
 
 namespace vx {
 
 using detail::checkFolder;
 using detail::folderPath;
 using detail::listing;
+
+namespace {
+constexpr int kNameRole = Qt::UserRole;
+
+QString nameOf(const QListWidgetItem *entry)
+{
+    const QVariant name = entry->data(kNameRole);
+    return name.isValid() ? name.toString() : entry->text();
+}
+} // namespace
 
 FileListBox::FileListBox(Form *form, const QString &name, QWidget *container)
     : Control(form, name, container)
@@ -34,7 +43,7 @@ FileListBox::FileListBox(Form *form, const QString &name, QWidget *container)
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
-    path_ = folderPath(QDir::currentPath(), QStringLiteral("/"));
+    path_ = folderPath(nativefs::currentPath(), QStringLiteral("/"));
     QMetaObject::invokeMethod(this, [this] { ensureFilled(); }, Qt::QueuedConnection);
     connect(this, &QListWidget::currentRowChanged, this, [this] {
         if (settingIndex_)
@@ -133,7 +142,7 @@ QString FileListBox::List(int index) const
 {
     ensureFilled();
     const QListWidgetItem *it = item(index);
-    return it ? it->text() : QString();
+    return it ? nameOf(it) : QString();
 }
 
 QString FileListBox::FileName() const
@@ -146,9 +155,12 @@ void FileListBox::Refresh()
     const QString selected = FileName();
     fill(true);
     if (!selected.isEmpty()) {
-        const QList<QListWidgetItem *> found = findItems(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (!found.isEmpty())
-            selectRow(row(found.first()));
+        for (int i = 0; i < count(); ++i) {
+            if (nameOf(item(i)) == selected) {
+                selectRow(i);
+                break;
+            }
+        }
     }
 }
 
@@ -157,8 +169,13 @@ bool FileListBox::matches(const QString &name) const
     for (const QString &suffix : suffixes_)
         if (name.endsWith(suffix, Qt::CaseInsensitive))
             return true;
+    if (filters_.isEmpty())
+        return false;
+    // A regular expression matches no text with a lone surrogate: the bytes
+    // that are not UTF-8 are matched as one character each.
+    const QString text = fsname::display(name);
     for (const QRegularExpression &re : filters_)
-        if (re.match(name).hasMatch())
+        if (re.match(text).hasMatch())
             return true;
     return false;
 }
@@ -194,13 +211,22 @@ void FileListBox::refilter()
         if (!matches(name))
             continue;
         // Programs: only what the user may run.
-        if (executablesOnly_ && ::access(QFile::encodeName(base + QLatin1Char('/') + name).constData(), X_OK) != 0)
+        if (executablesOnly_ && !nativefs::access(base + QLatin1Char('/') + name, X_OK))
             continue;
         shown.append(name);
     }
     settingIndex_ = true;
     clear();
-    addItems(shown);
+    // An entry shows the name as it can be drawn; one whose bytes are not
+    // all text keeps them beside it.
+    QStringList drawn;
+    drawn.reserve(shown.size());
+    for (const QString &name : shown)
+        drawn.append(fsname::display(name));
+    addItems(drawn);
+    for (int i = 0; i < shown.size(); ++i)
+        if (drawn.at(i) != shown.at(i))
+            item(i)->setData(kNameRole, shown.at(i));
     setCurrentItem(nullptr);
     settingIndex_ = false;
 }

@@ -3,6 +3,7 @@
 #include "folderreads.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/nativefs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ DriveListBox::DriveListBox(Form *form, const QString &name, QWidget *container)
     // A closed drop-down list paints with the button roles.
     setColorRoles({QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::ButtonText});
     setEditable(false);
-    drive_ = driveOfPath(QDir::currentPath());
+    drive_ = driveOfPath(nativefs::currentPath());
     fill(false);
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QString mount = itemData(index, kPathRole).toString();

@@ -1,10 +1,11 @@
 #include "folderreads.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -14,6 +15,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -112,7 +114,7 @@ QList<MountedDrive> readDrives()
         if (!s.isReady() || isPseudoFileSystem(s.fileSystemType()) || underSystemTree(mount))
             continue;
         // Bind-mounted single files (containers) are not drives.
-        if (!QFileInfo(mount).isDir())
+        if (!nativefs::isDir(mount))
             continue;
         auto same =
             std::find_if(drives.begin(), drives.end(), [&](const MountedDrive &d) { return d.mount == mount; });
@@ -188,7 +190,7 @@ const Listing &listing(const QString &folder, bool fresh)
     // The entry types readdir gives: no stat for plain files and folders.
     // Links are followed; FIFOs, sockets, devices and dangling links are left
     // out, and so are hidden entries.
-    DIR *d = ::opendir(QFile::encodeName(folder).constData());
+    DIR *d = ::opendir(fsname::toNative(folder).constData());
     if (d) {
         const int fd = ::dirfd(d);
         while (const dirent *e = ::readdir(d)) {
@@ -204,7 +206,7 @@ const Listing &listing(const QString &folder, bool fresh)
                 isFile = S_ISREG(st.st_mode);
             }
             if (isDir || isFile)
-                (isDir ? l.folders : l.files).append(QFile::decodeName(e->d_name));
+                (isDir ? l.folders : l.files).append(fsname::fromNative(e->d_name));
         }
         ::closedir(d);
     }
@@ -246,10 +248,9 @@ void checkFolder(const QString &path)
 {
     if (path.isEmpty())
         vx::raise(err::PathNotFound);
-    const QFileInfo fi(path);
-    if (!fi.exists() || !fi.isDir())
+    if (!nativefs::isDir(path))
         vx::raise(err::PathNotFound, path);
-    if (!fi.isReadable() || !fi.isExecutable())
+    if (!nativefs::access(path, R_OK | X_OK))
         vx::raise(err::PathFileAccess, path);
 }
 

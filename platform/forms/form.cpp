@@ -6,6 +6,7 @@
 #include "nativetitle.h"
 #include "reach.h"
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/system/system.h"
 
@@ -289,7 +290,7 @@ void Form::hideEvent(QHideEvent *e)
 
 void Form::setCaption(const QString &c)
 {
-    setWindowTitle(c);
+    setWindowTitle(fsname::displayText(c));
     applyEmptyDesktopTitle(this);
 }
 

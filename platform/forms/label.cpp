@@ -66,7 +66,7 @@ const bool factoryInstalled = (QAccessible::installFactory(labelAccessible), tru
 Label::Label(Form *form, const QString &name, const QString &caption, QWidget *container)
     : Control(form, name, container)
 {
-    setText(caption);
+    setCaption(caption);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);

@@ -1,6 +1,8 @@
 #pragma once
 #include "control.h"
 
+#include "platform/core/fsname.h"
+
 #include <QLabel>
 
 #include <functional>
@@ -17,7 +19,8 @@ public:
     Label(Form *form, const QString &name, const QString &caption = QString(),
           QWidget *container = nullptr);
     QString Caption() const { return text(); }
-    void setCaption(const QString &c) { setText(c); }
+    // A file name's bytes that are not text are drawn as U+FFFD.
+    void setCaption(const QString &c) { setText(fsname::displayText(c)); }
     // 0 transparent, 1 opaque.
     void setBackStyle(int style);
     std::function<void()> Click;

@@ -1,6 +1,7 @@
 #include "listbox.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,11 @@
 #include <utility>
 
 namespace vx {
+
+namespace {
+// An entry's own text where the drawn one differs.
+constexpr int kItemRole = Qt::UserRole + 0x100;
+} // namespace
 
 void followSelection(QListWidget *list, std::function<void()> reselected)
 {
@@ -96,7 +102,11 @@ void ListBox::keyPressEvent(QKeyEvent *e)
 void ListBox::AddItem(const QString &item)
 {
     settingIndex_ = true;
-    addItem(item);
+    // A file name is drawn as it can be and kept as it is (fsname.h).
+    const QString drawn = fsname::display(item);
+    addItem(drawn);
+    if (drawn != item)
+        this->item(count() - 1)->setData(kItemRole, item);
     settingIndex_ = false;
 }
 
@@ -126,7 +136,10 @@ void ListBox::Clear()
 QString ListBox::List(int index) const
 {
     const QListWidgetItem *it = item(index);
-    return it ? it->text() : QString();
+    if (!it)
+        return QString();
+    const QVariant kept = it->data(kItemRole);
+    return kept.isValid() ? kept.toString() : it->text();
 }
 
 void ListBox::setListIndex(int index)

@@ -1,5 +1,7 @@
 #include "picturebutton.h"
 
+#include "platform/core/fsname.h"
+
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QStyleOptionToolButton>
@@ -18,8 +20,10 @@ PictureButton::PictureButton(Form *form, const QString &name, QWidget *container
 
 void PictureButton::setCaption(const QString &c)
 {
-    setText(c);
-    setAccessibleName(c);
+    // A file name's bytes that are not text are drawn and read as U+FFFD.
+    const QString drawn = fsname::displayText(c);
+    setText(drawn);
+    setAccessibleName(drawn);
 }
 
 void PictureButton::setPicture(const QImage &image)

@@ -1,6 +1,7 @@
 #include "virtuallist.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 #include "program.h"
 
 #include <QStyledItemDelegate>
@@ -15,7 +16,11 @@ QByteArrayView EntryBatch::bytes(qsizetype i) const
     return QByteArrayView(text.constData() + begin, ends[static_cast<size_t>(i)] - begin);
 }
 
-QString EntryBatch::entry(qsizetype i) const { return QString::fromLocal8Bit(bytes(i)); }
+QString EntryBatch::entry(qsizetype i) const
+{
+    const QByteArrayView b = bytes(i);
+    return fsname::fromNative(b.data(), b.size());
+}
 
 void EntryBatch::add(QByteArrayView a, QByteArrayView b)
 {
@@ -46,8 +51,9 @@ QVariant VirtualListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= size())
         return {};
+    // Drawn and read out as text; List() gives the name's bytes.
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
-        return at(index.row());
+        return fsname::display(at(index.row()));
     return {};
 }
 
@@ -128,7 +134,7 @@ VirtualListBox::VirtualListBox(Form *form, const QString &name, QWidget *contain
 void VirtualListBox::AddItem(const QString &item)
 {
     EntryBatch one;
-    one.add(item.toLocal8Bit());
+    one.add(fsname::toNative(item));
     model_.append(std::move(one));
 }
 

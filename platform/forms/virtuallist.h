@@ -14,7 +14,8 @@
 
 namespace vx {
 
-// Entries packed end to end in the local 8-bit encoding (UTF-8 here).
+// Entries packed end to end as the file system spells names: UTF-8, or
+// any bytes (an entry is the text fsname::fromNative() makes of them).
 struct EntryBatch {
     QByteArray text;
     std::vector<qsizetype> ends; // where each entry ends in `text`

@@ -2,6 +2,8 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/fd.h"
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/core/savefile.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/saveover.h"
@@ -72,8 +74,7 @@ QString formatOfContent(const QByteArray &head)
 
 void raiseForMissing(const QString &path)
 {
-    const QFileInfo fi(path);
-    if (!QFileInfo(fi.absolutePath()).isDir())
+    if (!nativefs::isDir(QFileInfo(path).absolutePath()))
         vx::raise(err::PathNotFound, path);
     vx::raise(err::FileNotFound, path);
 }
@@ -125,7 +126,7 @@ int openRegular(const QString &path, PictureSource &source)
 {
     // No size bound: the file is streamed, and the header's claim is checked
     // against memory before any pixels are taken.
-    userfile::Handle h = userfile::open(QFile::encodeName(path).constData(), userfile::kNoLimit);
+    userfile::Handle h = userfile::open(fsname::toNative(path).constData(), userfile::kNoLimit);
     switch (h.status()) {
     case userfile::Status::Ok:
         break;
@@ -137,7 +138,7 @@ int openRegular(const QString &path, PictureSource &source)
         break;
     case userfile::Status::NotRegular:
         // A folder is an access error; a FIFO, socket or device is no picture.
-        vx::raise(QFileInfo(path).isDir() ? err::PathFileAccess : err::InvalidPicture, path);
+        vx::raise(nativefs::isDir(path) ? err::PathFileAccess : err::InvalidPicture, path);
         break;
     case userfile::Status::TooLarge:
     case userfile::Status::Failed:
@@ -244,7 +245,7 @@ bool IsPictureOf(const Picture &picture, const QString &path)
     if (picture.isNull() || picture.source.bytes < 0 || path.isEmpty())
         return false;
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!nativefs::stat(path, &st) || !S_ISREG(st.st_mode))
         return false;
     return sourceOf(st) == picture.source;
 }

@@ -3,6 +3,8 @@
 #include "cdlibcdio.h"
 #include "mci.h"
 
+#include "platform/core/fsname.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -81,7 +83,7 @@ public:
     int open(const QString &path, std::shared_ptr<CdMedium> &medium) override
     {
         struct stat st {};
-        const QByteArray name = QFile::encodeName(path);
+        const QByteArray name = fsname::toNative(path);
         if (path.isEmpty() || ::stat(name.constData(), &st) != 0)
             return errno == EACCES ? mci::NoPermission : mci::NoDrive;
         if (S_ISREG(st.st_mode))
@@ -122,7 +124,7 @@ public:
             dropDisc();
         if (!cdio_) {
             quietCdio();
-            const QByteArray name = QFile::encodeName(path_);
+            const QByteArray name = fsname::toNative(path_);
             cdio_ = cdio_open(name.constData(), DRIVER_LINUX);
             if (!cdio_)
                 return mci::NoError; // a disc that cannot be read is no disc to play
@@ -229,7 +231,7 @@ int errorOfErrno(int err)
 
 int moveDoor(const QString &path, bool open)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fsname::toNative(path);
     Fd f{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (f.fd < 0)
         return errorOfErrno(errno);
@@ -246,7 +248,7 @@ int moveDoor(const QString &path, bool open)
 
 int openLinuxDrive(const QString &path, std::shared_ptr<CdMedium> &medium)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fsname::toNative(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errorOfErrno(errno);
@@ -261,7 +263,7 @@ int openLinuxDrive(const QString &path, std::shared_ptr<CdMedium> &medium)
 
 QString devicePath()
 {
-    const QString env = qEnvironmentVariable(kDeviceVariable);
+    const QString env = fsname::fromNative(qgetenv(kDeviceVariable));
     return env.isEmpty() ? QStringLiteral("/dev/cdrom") : env;
 }
 

@@ -5,6 +5,9 @@
 #include "cuesheet.h"
 #include "mci.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,7 +26,7 @@ constexpr qint32 kMaxDiscSectors = 100 * 3600 * kSectorsPerSecond;
 Stamp stampAt(const QString &path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!nativefs::stat(path, &st))
         return {};
     return stampOf(st);
 }
@@ -153,7 +156,7 @@ public:
     int readToc(Toc &toc) override
     {
         toc = {};
-        if (!QFileInfo(path_).isFile()) {
+        if (!nativefs::isFile(path_)) {
             drop();
             return mci::NoError;
         }
@@ -169,7 +172,7 @@ public:
                 if (!toc_.present())
                     r = refuse(mci::BadCueSheet,
                                QStringLiteral("CUEシート「%1」のトラックはどれも、ファイルのデータの終わりより後から始まっています。")
-                                   .arg(QFileInfo(path_).fileName()));
+                                   .arg(fsname::display(QFileInfo(path_).fileName())));
             }
             if (r.error) {
                 drop();
@@ -242,10 +245,9 @@ private:
 
 int openCueImage(const QString &path, std::shared_ptr<CdMedium> &medium)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!nativefs::isFile(path))
         return mci::NoDrive;
-    if (!info.isReadable())
+    if (!nativefs::access(path, R_OK))
         return mci::NoPermission;
     medium = std::make_shared<CueImage>(path);
     return mci::NoError;

@@ -8,6 +8,7 @@
 #include "playlistfile.h"
 #include "transportbar.h"
 
+#include "platform/core/nativefs.h"
 #include "platform/core/userfileqt.h"
 
 #include <QElapsedTimer>
@@ -261,7 +262,7 @@ struct ConsolePlayer::Console {
         const QString text = source.trimmed();
         if (media::isStreamAddress(text)) {
             entries = {text};
-        } else if (!QFileInfo(text).isFile()) {
+        } else if (!nativefs::isFile(text)) {
             return mci::FileNotFound;
         } else if (media::isRamListName(text)) {
             entries = media::readRamList(text);

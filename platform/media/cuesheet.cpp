@@ -2,6 +2,8 @@
 
 #include "playlistfile.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/core/userfileqt.h"
 
 #include <QDir>
@@ -86,7 +88,7 @@ QString caselessMatch(const QString &path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    DIR *dir = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    DIR *dir = ::opendir(fsname::toNative(info.absolutePath()).constData());
     if (!dir)
         return {};
     QElapsedTimer clock;
@@ -101,7 +103,7 @@ QString caselessMatch(const QString &path)
         }
         if (entry->d_type == DT_DIR)
             continue;
-        const QString candidate = QFile::decodeName(entry->d_name);
+        const QString candidate = fsname::fromNative(entry->d_name);
         if (candidate.compare(name, Qt::CaseInsensitive) == 0) {
             found = candidate;
             ++matches;
@@ -114,7 +116,7 @@ QString caselessMatch(const QString &path)
 bool isThere(const QString &path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return nativefs::lstat(path, &st);
 }
 
 // The file a FILE line names, relative to the sheet's folder. A name that
@@ -143,7 +145,7 @@ QString dataPath(const QString &name, const QDir &folder)
 
 Refusal openData(DataFile &file)
 {
-    file.data = userfile::open(QFile::encodeName(file.path).constData(), userfile::kNoLimit);
+    file.data = userfile::open(fsname::toNative(file.path).constData(), userfile::kNoLimit);
     switch (file.data.status()) {
     case UserFileStatus::Ok:
         file.stamp = stampOf(file.data.info());
@@ -167,14 +169,14 @@ Refusal readSheetText(const QString &path, QByteArray &bytes)
 {
     if (readUserFile(path, kMaxCueBytes, bytes) != UserFileStatus::Ok)
         return refuse(mci::BadCueSheet,
-                      QStringLiteral("「%1」はCUEシートとして読めません。").arg(QFileInfo(path).fileName()));
+                      QStringLiteral("「%1」はCUEシートとして読めません。").arg(fsname::display(QFileInfo(path).fileName())));
     return {};
 }
 
 Refusal readSheet(const QString &path, const QByteArray &bytes, std::vector<DataFile> &files,
                   std::vector<SheetTrack> &tracks)
 {
-    const QString sheetName = QFileInfo(path).fileName();
+    const QString sheetName = fsname::display(QFileInfo(path).fileName());
     // By a byte order mark, else UTF-8, else the Japanese code page.
     const QString text = media::decodeText(bytes);
     const QDir folder = QFileInfo(path).absoluteDir();
@@ -189,27 +191,31 @@ Refusal readSheet(const QString &path, const QByteArray &bytes, std::vector<Data
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     static const QRegularExpression blank(QStringLiteral("\\s"));
     const QStringList lines = text.split(lineBreak);
+    // A FILE line may name the data in the bytes of its name on this system.
+    const QString raw = media::nameBytesText(bytes);
+    const QStringList rawLines = raw.isEmpty() ? QStringList() : raw.split(lineBreak);
     for (int n = 1; n <= lines.size(); ++n) {
         const QString line = lines[n - 1].trimmed();
         const QString keyword = wordsOf(line).value(0).toUpper();
         if (keyword == QLatin1String("FILE")) {
             // The type is the last word; an unquoted name may hold spaces.
-            QString rest = line.mid(4).trimmed();
-            QString type = QStringLiteral("BINARY");
-            QString name;
-            if (rest.startsWith(QLatin1Char('"'))) {
-                const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
-                if (close < 0)
-                    return badLine(n);
-                name = rest.mid(1, close - 1);
-                if (const QString t = rest.mid(close + 1).trimmed(); !t.isEmpty())
-                    type = t;
-            } else if (const qsizetype space = rest.lastIndexOf(blank); space > 0) {
-                name = rest.left(space).trimmed();
-                type = rest.mid(space + 1);
-            } else {
-                name = rest;
-            }
+            const auto nameAndType = [&](const QString &fileLine) -> std::optional<std::pair<QString, QString>> {
+                const QString rest = fileLine.mid(4).trimmed();
+                if (rest.startsWith(QLatin1Char('"'))) {
+                    const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
+                    if (close < 0)
+                        return std::nullopt;
+                    const QString t = rest.mid(close + 1).trimmed();
+                    return std::pair{rest.mid(1, close - 1), t.isEmpty() ? QStringLiteral("BINARY") : t};
+                }
+                if (const qsizetype space = rest.lastIndexOf(blank); space > 0)
+                    return std::pair{rest.left(space).trimmed(), rest.mid(space + 1)};
+                return std::pair{rest, QStringLiteral("BINARY")};
+            };
+            const auto parsed = nameAndType(line);
+            if (!parsed)
+                return badLine(n);
+            const auto &[name, type] = *parsed;
             // A NUL would end the name where the system reads it.
             if (name.isEmpty() || name.contains(QChar(0)))
                 return badLine(n);
@@ -218,6 +224,14 @@ Refusal readSheet(const QString &path, const QByteArray &bytes, std::vector<Data
             DataFile file;
             file.name = name;
             file.path = dataPath(name, folder);
+            // The name in its own bytes first, as the lists read it.
+            if (rawLines.size() == lines.size()) {
+                const auto bytesName = nameAndType(rawLines[n - 1].trimmed());
+                if (bytesName && !bytesName->first.isEmpty() && !bytesName->first.contains(QChar(0)))
+                    if (const QString exact = folder.absoluteFilePath(media::nameFromBytesText(bytesName->first));
+                        isThere(exact))
+                        file.path = exact;
+            }
             if (type.compare(QLatin1String("MOTOROLA"), Qt::CaseInsensitive) == 0)
                 file.bigEndian = true;
             else if (type.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)

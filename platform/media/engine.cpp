@@ -9,6 +9,8 @@
 #include "offwindow.h"
 #include "videowindow.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/core/userfile.h"
 
 #include <QElapsedTimer>
@@ -222,7 +224,7 @@ std::unique_ptr<PlaybackEngine> PlaybackEngine::open(const QString &path, int &e
     const QFileInfo info(path);
     // Only a regular file goes to the engine: it would wait on a FIFO for
     // good and read a device without end.
-    const userfile::Handle file = userfile::open(QFile::encodeName(path).constData(), userfile::kNoLimit);
+    const userfile::Handle file = userfile::open(fsname::toNative(path).constData(), userfile::kNoLimit);
     if (path.isEmpty() || file.status() == userfile::Status::Missing
         || file.status() == userfile::Status::NotRegular) {
         error = mci::FileNotFound;
@@ -234,11 +236,12 @@ std::unique_ptr<PlaybackEngine> PlaybackEngine::open(const QString &path, int &e
     }
     std::unique_ptr<PlaybackEngine> engine(new PlaybackEngine());
     Impl &d = *engine->d;
-    d.window = new VideoWindow(info.fileName());
+    d.window = new VideoWindow(fsname::display(info.fileName()));
     d.bytes = file.size();
     // Some streams can only be judged by waiting for them: the start and the
     // waiting run on a worker while the window goes on painting and answering.
-    const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded();
+    // The name's own bytes, percent-encoded: GStreamer opens those.
+    const QByteArray uri = nativefs::fileUri(info.absoluteFilePath());
     std::atomic<bool> stop{false};
     error = waitOffWindow(
         [&d, &uri, &stop] {

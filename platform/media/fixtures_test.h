@@ -1,6 +1,8 @@
 #pragma once
 // Media files made by the tests: WAV and MIDI written byte by byte, OGG, MP3
 // and a short video encoded with GStreamer.
+#include "platform/core/nativefs.h"
+
 #include <gst/gst.h>
 
 #include <QByteArray>
@@ -25,10 +27,11 @@ inline void put32(QByteArray &b, quint32 v)
     b.append(c, 4);
 }
 
+// The path as the suite carries it: a name's bytes need not be UTF-8.
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    QFile f;
+    return vx::nativefs::open(f, path, QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // 16-bit mono PCM, a quiet 440 Hz tone.

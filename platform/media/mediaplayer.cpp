@@ -7,6 +7,7 @@
 #include "transportbar.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/nativefs.h"
 #include "platform/forms/program.h"
 
 #include <QDir>
@@ -182,7 +183,7 @@ void MediaPlayer::setFileName(const QString &path)
         return;
     }
     int error = mci::NoError;
-    if (!QFileInfo(path).isFile()) {
+    if (!nativefs::isFile(path)) {
         error = mci::FileNotFound;
     } else {
         entries_ = media::isPlaylistName(path) ? media::readPlaylist(path) : QStringList{path};

@@ -1,5 +1,7 @@
 #include "playlistfile.h"
 
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/core/userfileqt.h"
 
 #include <QDir>
@@ -97,7 +99,7 @@ QString localPath(QString ref, const QString &folder)
         return QString();
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        ref = QUrl(ref).toLocalFile();
+        ref = nativefs::localPath(QUrl(ref)); // percent-encoded bytes are the name's
         if (ref.isEmpty())
             return QString();
     } else if (scheme.match(ref).hasMatch()) {
@@ -108,7 +110,32 @@ QString localPath(QString ref, const QString &folder)
     return QDir::cleanPath(path);
 }
 
+// Where a byte outside UTF-8 stands in text that regular expressions read
+// (they match nothing in text with a lone surrogate).
+constexpr char16_t kByteStandIn = 0xF700;
+
 } // namespace
+
+QString nameBytesText(const QByteArray &bytes)
+{
+    if (QStringConverter::encodingForData(bytes))
+        return QString();
+    QString raw = fsname::fromNative(bytes);
+    if (!fsname::hasRawBytes(raw))
+        return QString();
+    for (QChar &c : raw)
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            c = QChar(char16_t(kByteStandIn + (c.unicode() - 0xDC00)));
+    return raw;
+}
+
+QString nameFromBytesText(QString name)
+{
+    for (QChar &c : name)
+        if (c.unicode() >= kByteStandIn + 0x80 && c.unicode() <= kByteStandIn + 0xFF)
+            c = QChar(char16_t(0xDC00 + (c.unicode() - kByteStandIn)));
+    return name;
+}
 
 bool isPlaylistName(const QString &path)
 {
@@ -117,9 +144,10 @@ bool isPlaylistName(const QString &path)
         || name.endsWith(QLatin1String("wax"), Qt::CaseInsensitive);
 }
 
-QStringList parsePlaylist(const QByteArray &bytes, const QString &folder)
+namespace {
+
+QStringList playlistRefs(QString text, const QString &folder)
 {
-    QString text = decodeText(bytes);
     static const QRegularExpression comment(QStringLiteral("<!--.*?(-->|$)"),
                                             QRegularExpression::DotMatchesEverythingOption);
     text.remove(comment);
@@ -138,8 +166,32 @@ QStringList parsePlaylist(const QByteArray &bytes, const QString &folder)
         QString value = m.captured(1);
         if (m.capturedStart(1) < 0)
             value = m.capturedStart(2) >= 0 ? m.captured(2) : m.captured(3);
-        const QString path = localPath(decodeEntities(value), folder);
-        if (path.isEmpty() || isPlaylistName(path) || !QFileInfo(path).isFile())
+        entries << localPath(decodeEntities(value), folder);
+    }
+    return entries;
+}
+
+// The file a reference names in its own bytes, else the one it names read
+// as text (a list from another system, in its code page).
+QString existingOf(const QString &path, const QString &bytesPath)
+{
+    const QString raw = nameFromBytesText(bytesPath);
+    if (!raw.isEmpty() && nativefs::isFile(raw))
+        return raw;
+    return !path.isEmpty() && nativefs::isFile(path) ? path : QString();
+}
+
+} // namespace
+
+QStringList parsePlaylist(const QByteArray &bytes, const QString &folder)
+{
+    const QStringList refs = playlistRefs(decodeText(bytes), folder);
+    const QString raw = nameBytesText(bytes);
+    const QStringList rawRefs = raw.isEmpty() ? QStringList() : playlistRefs(raw, folder);
+    QStringList entries;
+    for (qsizetype i = 0; i < refs.size(); ++i) {
+        const QString path = existingOf(refs.at(i), rawRefs.size() == refs.size() ? rawRefs.at(i) : QString());
+        if (path.isEmpty() || isPlaylistName(path))
             continue;
         entries << path;
     }
@@ -178,9 +230,12 @@ bool isStreamAddress(const QString &text)
 QStringList parseRamList(const QByteArray &bytes, const QString &folder)
 {
     QStringList entries;
-    const QStringList lines = decodeText(bytes).split(QRegularExpression(QStringLiteral("[\r\n]+")));
-    for (QString line : lines) {
-        line = line.trimmed();
+    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
+    const QStringList lines = decodeText(bytes).split(breaks);
+    const QString raw = nameBytesText(bytes);
+    const QStringList rawLines = raw.isEmpty() ? QStringList() : raw.split(breaks);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (isStreamAddress(line)) {
@@ -188,8 +243,10 @@ QStringList parseRamList(const QByteArray &bytes, const QString &folder)
             continue;
         }
         // Another list is not followed, as in the other playlists.
-        const QString path = localPath(line, folder);
-        if (path.isEmpty() || isRamListName(path) || isPlaylistName(path) || !QFileInfo(path).isFile())
+        const QString path = existingOf(localPath(line, folder), rawLines.size() == lines.size()
+                                                                     ? localPath(rawLines.at(i), folder)
+                                                                     : QString());
+        if (path.isEmpty() || isRamListName(path) || isPlaylistName(path))
             continue;
         entries << path;
     }

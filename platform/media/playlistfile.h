@@ -28,6 +28,14 @@ QStringList parseRamList(const QByteArray &bytes, const QString &folder);
 // Text of a list file: by its byte order mark, else UTF-8, else the
 // Japanese code page.
 QString decodeText(const QByteArray &bytes);
+// The same bytes as text that keeps each byte outside UTF-8 (as a private
+// use character, U+F780 to U+F7FF, which text steps can read): a list
+// written on this system names files in the bytes their folder gives. A
+// name read from decodeText() that names nothing is looked for here. "" when
+// the bytes are all UTF-8 or carry a byte order mark.
+QString nameBytesText(const QByteArray &bytes);
+// A name read from nameBytesText() as the suite carries it (fsname.h).
+QString nameFromBytesText(QString name);
 // An address rather than a local path.
 bool isStreamAddress(const QString &text);
 

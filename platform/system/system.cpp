@@ -1,6 +1,8 @@
 #include "system.h"
 
+#include "platform/core/fsname.h"
 #include "platform/core/instancelock.h"
+#include "platform/core/nativefs.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/program.h"
 
@@ -62,8 +64,12 @@ public:
             tellLater(done, false);
             return;
         }
-        startWatched(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)}, &owner_,
-                     std::move(done));
+        // A name that is not all text goes as a file URL with its bytes
+        // percent-encoded: a program's arguments would take it as text.
+        QString argument = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+        if (target.startsWith(QLatin1Char('/')) && fsname::hasRawBytes(target))
+            argument = QString::fromLatin1(nativefs::fileUri(target));
+        startWatched(opener, {argument}, &owner_, std::move(done));
     }
     void showProperties(const QString &path, Outcome done) override
     {
@@ -75,7 +81,10 @@ public:
         QDBusMessage msg = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
-        msg << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+        // A name that is not all text goes with its bytes percent-encoded.
+        const QString uri = fsname::hasRawBytes(path) ? QString::fromLatin1(nativefs::fileUri(path))
+                                                      : QUrl::fromLocalFile(path).toString();
+        msg << QStringList{uri} << QString();
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg, kAnswerMs), &owner_);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                          [done](QDBusPendingCallWatcher *w) {
@@ -133,8 +142,12 @@ QString AppPath()
         return appPathStore();
     const QByteArray env = qgetenv("VX_PROGRAM_DIR");
     if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+        return fsname::fromNative(env);
+    // The folder's own bytes, which Qt's application folder would not keep.
+    const QString exe = nativefs::canonical(QStringLiteral("/proc/self/exe"));
+    if (!exe.isEmpty())
+        return QFileInfo(exe).path();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : nativefs::currentPath();
 }
 
 void setAppPath(const QString &folder) { appPathStore() = folder; }
@@ -179,8 +192,8 @@ std::unique_ptr<ShellDriver> makeRealShellDriver() { return std::make_unique<Rea
 
 bool HelpDisplayContents(const QString &helpFile, Outcome shown)
 {
-    const QString name = QDir::toNativeSeparators(helpFile);
-    if (!QFileInfo(helpFile).isFile()) {
+    const QString name = fsname::display(helpFile);
+    if (!nativefs::isFile(helpFile)) {
         MsgBox(QStringLiteral("ヘルプファイルが見つかりません。\n%1").arg(name), vbExclamation);
         tellLater(shown, false);
         return false;
@@ -241,14 +254,14 @@ Outcome sayWhenNot(const QString &message, Outcome shown)
 void ShellOpen(const QString &target, Outcome shown)
 {
     shellDriver().open(target, sayWhenNot(QStringLiteral("開くことができませんでした。\n%1")
-                                              .arg(QDir::toNativeSeparators(target)),
+                                              .arg(fsname::display(target)),
                                           std::move(shown)));
 }
 
 void ShowFileProperties(const QString &path, Outcome shown)
 {
     shellDriver().showProperties(
-        path, sayWhenNot(QStringLiteral("プロパティを表示できませんでした。\n%1").arg(QDir::toNativeSeparators(path)),
+        path, sayWhenNot(QStringLiteral("プロパティを表示できませんでした。\n%1").arg(fsname::display(path)),
                          std::move(shown)));
 }
 

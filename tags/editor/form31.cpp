@@ -8,6 +8,7 @@
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
 #include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/imaging/picture.h"
 #include "platform/system/system.h"
 
@@ -138,8 +139,8 @@ bool sameFile(const QString &a, const QString &b)
 {
     if (a == b)
         return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    const QString ca = vx::nativefs::canonical(a);
+    return !ca.isEmpty() && ca == vx::nativefs::canonical(b);
 }
 
 // What a save in place would drop of a tag this window cannot read (wholly):

@@ -1,6 +1,7 @@
 #include "fileio.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 #include "platform/core/sidefile.h"
 #include "platform/core/sidename.h"
 #include "platform/core/syserror.h"
@@ -30,7 +31,7 @@ void Fd::close(const QString &path)
 
 QByteArray native(const QString &path)
 {
-    return QFile::encodeName(path);
+    return vx::fsname::toNative(path);
 }
 
 namespace {

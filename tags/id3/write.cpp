@@ -13,6 +13,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/filestamp.h"
+#include "platform/core/fsname.h"
 
 #include <QFile>
 #include <QList>
@@ -312,8 +313,8 @@ QString MakeBackupName(const QString &path)
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString dir = path.left(slash + 1);
     const io::BackupName name = io::backupName(io::native(path.mid(slash + 1)));
-    const QString base = dir + QFile::decodeName(name.stem);
-    const QString ext = QFile::decodeName(name.ext);
+    const QString base = dir + vx::fsname::fromNative(name.stem);
+    const QString ext = vx::fsname::fromNative(name.ext);
     if (!io::exists(base + ext))
         return base + ext;
     for (int n = 1; n <= 32767; ++n) {

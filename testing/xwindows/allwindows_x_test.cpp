@@ -2,8 +2,9 @@
 // the xcb platform), watched by a watchdog on another thread: each tool of
 // the launch table from each launcher, every settings and child window, every
 // tab page, and every place that takes a file the user names fed a FIFO, a
-// link to /dev/zero, a folder named like a file, a 4 GB sparse file and
-// hostile pictures and clips. Each step must leave the window thread
+// link to /dev/zero, a folder named like a file, a 4 GB sparse file,
+// hostile pictures and clips, and plain files whose names (and folder's name)
+// are not UTF-8. Each step must leave the window thread
 // answering within 2 s and the process's peak memory under 100 MB above what
 // it was before the step.
 #include "watchdog.h"
@@ -42,6 +43,8 @@
 #include "media/player3/form35.h"
 #include "media/player3/form36.h"
 #include "media/player3/formvx3.h"
+#include "platform/core/fsname.h"
+#include "platform/core/nativefs.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/filelists.h"
 #include "platform/forms/fonts.h"
@@ -60,13 +63,16 @@
 #include "shell/launch.h"
 #include "sysinfo/form10.h"
 #include "tags/editor/form31.h"
+#include "testing/files.h"
 #include "testing/harness.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
@@ -143,7 +149,7 @@ void step(const QString &name, const std::function<void()> &action)
 // --- The dialogs of the layer, answered by the test ------------------------
 
 // Hostile things a user can point the suite at.
-enum class Kind { Fifo, ZeroLink, Folder, Sparse, Png, Mp3, SlowClip };
+enum class Kind { Fifo, ZeroLink, Folder, Sparse, Png, Mp3, SlowClip, Foreign };
 
 QString kindName(Kind k)
 {
@@ -155,6 +161,7 @@ QString kindName(Kind k)
     case Kind::Png: return QStringLiteral("Png");
     case Kind::Mp3: return QStringLiteral("Mp3");
     case Kind::SlowClip: return QStringLiteral("SlowClip");
+    case Kind::Foreign: return QStringLiteral("Foreign");
     }
     return {};
 }
@@ -190,31 +197,38 @@ class Hostile {
 public:
     Hostile()
     {
-        for (Kind k : {Kind::Fifo, Kind::ZeroLink, Kind::Folder, Kind::Sparse, Kind::Png, Kind::Mp3, Kind::SlowClip}) {
+        for (Kind k : {Kind::Fifo, Kind::ZeroLink, Kind::Folder, Kind::Sparse, Kind::Png, Kind::Mp3, Kind::SlowClip,
+                       Kind::Foreign}) {
             const QString dir = folder(k);
-            QDir().mkpath(dir);
+            vx::nativefs::mkpath(dir);
             // Each slow clip in a list costs seconds: one there, others when asked for.
             for (const QString &ext : k == Kind::SlowClip ? QStringList{QStringLiteral("mp3")} : kExtensions)
                 make(k, QStringLiteral("x.") + ext);
         }
         xwin::Watchdog::instance().addRescueFolder(folder(Kind::Fifo));
     }
-    QString folder(Kind k) const { return root_.path() + QLatin1Char('/') + kindName(k); }
+    // Names copied from another system: Latin-1 and CP932 bytes.
+    QString folder(Kind k) const
+    {
+        return root_.path() + QLatin1Char('/') + kindName(k) +
+               (k == Kind::Foreign ? vx::fsname::fromNative("-\xe9\x82\xa0") : QString());
+    }
     // The hostile thing of kind k named x.<ext> (made when missing).
     QString path(Kind k, const QString &ext) const
     {
-        const QString name = QStringLiteral("x.") + ext;
+        const QString name = (k == Kind::Foreign ? vx::fsname::fromNative("x\xff\xfe\x82\xa0.") : QStringLiteral("x.")) + ext;
         const QString p = folder(k) + QLatin1Char('/') + name;
-        if (!QFileInfo(p).exists() && !QFileInfo(p).isSymLink())
+        if (!vx::nativefs::exists(p) && !vx::nativefs::isSymLink(p))
             make(k, name);
         return p;
     }
+    ~Hostile() { vxtest::TempFolder::removeTree(root_.path()); }
 
 private:
     void make(Kind k, const QString &name) const
     {
         const QString p = folder(k) + QLatin1Char('/') + name;
-        const QByteArray lp = p.toLocal8Bit();
+        const QByteArray lp = vx::fsname::toNative(p);
         switch (k) {
         case Kind::Fifo: ::mkfifo(lp.constData(), 0600); break;
         case Kind::ZeroLink: QFile::link(QStringLiteral("/dev/zero"), p); break;
@@ -236,6 +250,20 @@ private:
             QFile f(p);
             if (f.open(QIODevice::WriteOnly) && f.write(slowClipHead()) > 0)
                 f.resize(6 << 20);
+            break;
+        }
+        case Kind::Foreign: {
+            // Plain content: a picture where the name says picture.
+            static const QStringList pictures = {"jpg", "bmp", "png", "gif", "tif"};
+            QByteArray bytes = "x";
+            if (pictures.contains(QFileInfo(name).suffix())) {
+                QImage image(8, 8, QImage::Format_RGB32);
+                image.fill(Qt::gray);
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                image.save(&buffer, "PNG");
+            }
+            vxtest::writeBytes(p, bytes);
             break;
         }
         }
@@ -497,7 +525,7 @@ struct Entry {
     std::function<void(Kind)> run;
 };
 
-const std::vector<Kind> kFiles = {Kind::Fifo, Kind::ZeroLink, Kind::Folder, Kind::Sparse};
+const std::vector<Kind> kFiles = {Kind::Fifo, Kind::ZeroLink, Kind::Folder, Kind::Sparse, Kind::Foreign};
 std::vector<Kind> with(std::vector<Kind> k, std::initializer_list<Kind> more)
 {
     k.insert(k.end(), more);
@@ -515,7 +543,7 @@ void dropOnEveryTarget(vx::Form &form, const QString &path)
         if (!p || !p->acceptDrops() || !p->isVisible())
             continue;
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setUrls({vx::nativefs::fileUrl(path)});
         const QPoint at = p->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(p, &enter);

@@ -1,5 +1,6 @@
 #include "pack.h"
 
+#include "extract.h"
 #include "fsutil.h"
 #include "platform/core/replacecore.h"
 #include "result.h"
@@ -30,6 +31,23 @@ std::string real(const std::string &p)
     return s;
 }
 
+// A name inside an archive is text: a part of a name on disk that is not
+// UTF-8 is stored as an extraction reads such a name (CP932, else with each
+// odd byte as "_"), part by part.
+std::string storedName(const std::string &disk)
+{
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = disk.find('/', from);
+        out += toUtf8Name(disk.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos)
+            return out;
+        out += '/';
+        from = slash + 1;
+    }
+}
+
 void walk(const std::string &disk, const std::string &name, const std::string &skip, std::vector<Item> &out,
           std::set<std::string> &seen)
 {
@@ -46,7 +64,7 @@ void walk(const std::string &disk, const std::string &name, const std::string &s
     std::sort(names.begin(), names.end());
     for (const std::string &n : names) {
         const std::string child = disk + "/" + n;
-        const std::string childName = name.empty() ? n : name + "/" + n;
+        const std::string childName = name.empty() ? storedName(n) : name + "/" + storedName(n);
         struct stat lst {};
         if (::lstat(child.c_str(), &lst) != 0)
             continue;
@@ -114,6 +132,7 @@ bool collect(const std::vector<std::string> &names, const std::string &skipPath,
             ok = false;
             continue;
         }
+        stored = storedName(stored);
         struct stat st {};
         if (::stat(disk.c_str(), &st) != 0) {
             ok = false;

@@ -2,6 +2,7 @@
 
 #include "dibconvert.h"
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 #include "platform/imaging/pictureclaim.h"
 #include "platform/imaging/pictureopen.h"
 #include "spiabi.h"
@@ -88,7 +89,7 @@ qint16 LoadPictureViaPlugin(const QString &fileName, CanvasBox &box, qint16 keep
     if (getPicture) {
         SpiHandle info = nullptr;
         SpiHandle bits = nullptr;
-        const QByteArray name = QFile::encodeName(fileName);
+        const QByteArray name = fsname::toNative(fileName);
         done.found = true;
         done.answer = getPicture(name.constData(), 0, SPI_INPUT_FILE, &info, &bits, nullptr, 0);
         code = qint16(done.answer);
@@ -189,7 +190,7 @@ PluginPictureInfo GetPluginPictureInfo(const QString &fileName)
     if (!getInfo)
         return result;
     SpiPictureInfo info{};
-    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray name = fsname::toNative(fileName);
     result.code = qint16(getInfo(name.constData(), 0, SPI_INPUT_FILE, &info));
     result.left = info.left;
     result.top = info.top;
