@@ -20,6 +20,8 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -396,7 +398,8 @@ TEST_F(Form31Test, EndingWithUnsavedEditsAsksAndEndsOnlyOnceSaved)
     ASSERT_TRUE(QFile::remove(p));
     ASSERT_TRUE(QFile::rename(aside, p));
     EXPECT_EQ(content(p), old);
-    vxtest::dialogs().answers = {vx::vbYes};
+    // Moved away and back, the song is asked about as changed.
+    vxtest::dialogs().answers = {vx::vbYes, vx::vbYes};
     EXPECT_TRUE(quit());
     EXPECT_EQ(ReadID3v1Tag(p).Title, QStringLiteral("New"));
     EXPECT_FALSE(f.HasUnsavedChanges());
@@ -457,7 +460,7 @@ TEST_F(Form31Test, ClosingWithUnsavedEditsAsksAsTheEndDoes)
     EXPECT_TRUE(f->HasUnsavedChanges());
     ASSERT_TRUE(QFile::remove(p));
     ASSERT_TRUE(QFile::rename(aside, p));
-    d.answers = {vx::vbYes};
+    d.answers = {vx::vbYes, vx::vbYes}; // and moved away and back, the song is asked about as changed
     f->Command1.click();
     EXPECT_FALSE(isLoaded<Form31>());
     EXPECT_EQ(ReadID3v2Tag(p).Title, QStringLiteral("New"));
