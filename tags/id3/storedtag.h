@@ -48,8 +48,9 @@ StoredTag storedTag(int fd, qint64 length, qint64 audioStart, const QString &pat
                     qint64 cap = std::numeric_limits<qint64>::max());
 
 // The frame in the other version, or one with no ID where it has no place
-// there (another layout, or compression or encryption, which ID3v2.2 frames
-// cannot hold). A group's mark does not go with it to ID3v2.2: see lostForm.
+// there (another layout, or compression, encryption or more than 16 MB,
+// which ID3v2.2 frames cannot hold). A group's mark does not go with it to
+// ID3v2.2: see lostForm.
 Frame converted(const Frame &f, int to);
 // What of the frame another version drops although it keeps the frame
 // (its group's mark), for the question; empty when nothing.

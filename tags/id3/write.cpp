@@ -188,10 +188,14 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
 {
     const bool writes = major == 2 || major == 3;
     const qsizetype count = old.frames.size();
+    // Another encoding chosen rewrites every text the fields hold in it; a
+    // year is digits in either and stays as it stands.
+    const bool recoded = shown && r.Encoding != shown->Encoding;
     bool changed[kFieldCount];
     int shownAt[kFieldCount];
     for (int f = 0; f < kFieldCount; ++f) {
-        changed[f] = !shown || valueOf(r, f) != valueOf(*shown, f);
+        changed[f] = !shown || valueOf(r, f) != valueOf(*shown, f) ||
+                     (recoded && f != kYear && !fieldFrame(r, f, major, {}).id.isEmpty());
         shownAt[f] = -1;
     }
     QList<int> fieldAt(count);
@@ -457,18 +461,21 @@ int TagTextEncoding(const QString &path, qint64 audioStart)
     // What the reader reads of a tag: a hostile size costs no more here.
     io::Fd fd(io::openRead(path));
     const StoredTag tag = storedTag(fd.get(), io::sizeOf(fd.get(), path), audioStart, path, io::kMaxTagBytes);
-    int encoding = -1;
+    // The texts of the fields, which a save writes in the encoding chosen,
+    // tell it; without any, the tag's other texts do.
+    int fields = -1;
+    int others = -1;
     for (const Frame &f : tag.frames) {
         const int at = payloadOffset(f);
-        if (sealed(f) || f.body.size() <= at || !(f.id.startsWith('T') || fieldOf(f.id, tag.major) == kComment))
+        const int field = fieldOf(f.id, tag.major);
+        if (sealed(f) || f.body.size() <= at || !(f.id.startsWith('T') || field == kComment))
             continue;
         const int e = static_cast<unsigned char>(f.body[at]);
-        if (e == 1)
-            return 1;
-        if (e == 0)
-            encoding = 0;
+        int &seen = field >= 0 && field != kYear ? fields : others;
+        if (e == 0 || e == 1)
+            seen = std::max(seen, e);
     }
-    return encoding;
+    return fields >= 0 ? fields : others;
 }
 
 } // namespace ID3Module

@@ -304,12 +304,13 @@ TEST_F(WriteTest, TagBytesInsideTheID3v2TagAreNoID3v1Block)
 }
 
 // Random tags as taggers leave them (duplicate fields, comments in several
-// languages, grouped, compressed and damaged frames, a frame cut by the tag's
-// end, padding), one random field set or cleared: the field reads back as the
-// user left it, every other field as it was shown, and every frame the edit
-// did not touch (all but the field's own, or for the comment the shown one
-// and those with its language and description) stays byte for byte, in
-// order; the cut frame goes, as the editor warned.
+// languages, grouped, compressed and damaged frames, headers whose ID is no
+// frame ID, a frame cut by the tag's end, padding), one random field set or
+// cleared: the field reads back as the user left it, every other field as it
+// was shown, and every frame the edit did not touch (all but the field's own,
+// or for the comment the shown one and those with its language and
+// description) stays byte for byte, in order; the cut frame and the headers
+// that are no frames go, as the editor warned.
 TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
 {
     struct Field {
@@ -344,10 +345,16 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
         struct Made {
             QByteArray whole;   // header and body, as stored before unsynchronisation
             QByteArray payload; // behind the flags' fields; null when no reader sees text in it
+            bool stray = false; // its ID is no frame ID: the reader goes on behind it, the save drops it
         };
         QList<Made> frames;
         QList<int> present;
         for (int n = 1 + random(9); n > 0; --n) {
+            if (random(12) == 0) {
+                const char *id = v23 ? (random(2) ? "TT2\0" : "Tit2") : "tt2";
+                frames.append({v23 ? frame23(id, "junk") : frame22(id, "junk"), {}, true});
+                continue;
+            }
             // Titles and comments most often: duplicates come up.
             const int pick = random(10) < 6 ? (random(2) ? 0 : kComment) : random(3) ? random(12) : -1;
             if (pick >= 0)
@@ -398,12 +405,13 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
         const QByteArray tag = tagV2(major, unsync ? 0x80 : 0, unsync ? unsynced(body) : body);
         const QString p = put("r.mp3", tag + audio);
         ID3v2Extent extent;
-        const ID3v2TagRecord shown = ReadID3v2Tag(p, &extent);
+        ID3v2TagRecord shown = ReadID3v2Tag(p, &extent);
         ASSERT_EQ(extent.AudioStart, tag.size() + 1) << what;
 
-        ID3v2TagRecord edited = shown;
-        edited.Encoding = static_cast<quint8>(random(2));
         const int field = present.isEmpty() || random(3) == 0 ? random(12) : present[random(int(present.size()))];
+        // The encoding as the editor showed it: the edit keeps it.
+        shown.Encoding = static_cast<quint8>(field == kComment ? 1 : random(2));
+        ID3v2TagRecord edited = shown;
         const bool clear = random(3) == 0;
         const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
         if (field == kYear) {
@@ -412,8 +420,7 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
         } else if (field == kComment) {
             edited.CommentBody = value;
             if (clear)
-                edited.CommentDescription.clear();
-            edited.Encoding = 1; // the description as read may have no CP932 form
+                edited.CommentDescription.clear(); // in UTF-16: the description as read may have no CP932 form
         } else {
             edited.*fields[field].text = value;
         }
@@ -443,7 +450,7 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
             if (touched && field == kComment)
                 touched = i == shownComment || (readable && !m.payload.isNull() &&
                                                 commentKey(m.payload) == commentKey(frames[shownComment].payload));
-            if (!touched)
+            if (!touched && !m.stray)
                 untouched.append(m.whole);
         }
         QList<QByteArray> after = framesOf(content(p));
