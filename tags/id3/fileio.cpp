@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -267,6 +268,7 @@ void save(const QString &path, const vx::StreamedContent &content)
 {
     if (path.isEmpty())
         vx::raise(vx::err::BadFileName);
+    duringSave();
     removeLeftovers(path);
     const vx::SaveResult r = vx::saveUserFile(path, content);
     if (r.ok())
@@ -275,6 +277,27 @@ void save(const QString &path, const vx::StreamedContent &content)
                            ? numberOf(r.error)
                            : 0;
     vx::raise(number ? number : vx::err::PathFileAccess, path + QStringLiteral("：") + r.reason());
+}
+
+namespace {
+
+std::function<void()> &saveHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setSaveHook(std::function<void()> hook)
+{
+    saveHook() = std::move(hook);
+}
+
+void duringSave()
+{
+    if (saveHook())
+        saveHook()();
 }
 
 } // namespace ID3Module::io

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace ID3Module::io {
@@ -73,5 +75,10 @@ inline constexpr qint64 kMaxHeldBytes = qint64(128) << 20;
 // step with the content `content` streams, the old file whole on any failure;
 // a failure is raised as the run-time error, with its reason.
 void save(const QString &path, const vx::StreamedContent &content);
+
+// Runs while a save writes the new file, for tests: another program's write
+// at that moment.
+void setSaveHook(std::function<void()> hook);
+void duringSave();
 
 } // namespace ID3Module::io

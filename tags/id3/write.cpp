@@ -18,7 +18,11 @@
 #include <QList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace ID3Module {
 
@@ -282,10 +286,14 @@ void rewrite(const QString &target, const QString &source, qint64 audioStart, co
 {
     const bool same = io::sameFile(target, source);
     io::Fd src(io::openRead(source));
-    if (expect && vx::changedSince(*expect, vx::FileStamp::ofFd(src.get())))
+    const vx::FileStamp opened = vx::FileStamp::ofFd(src.get());
+    const auto overtaken = [&source] {
         vx::raise(vx::err::PathFileAccess,
                   source + QStringLiteral("：保存する直前に、ほかのプログラムがこのファイルを変更しました。"
                                           "もう一度保存してください。"));
+    };
+    if (expect && vx::changedSince(*expect, opened))
+        overtaken();
     const qint64 length = io::sizeOf(src.get(), source);
     // A start past the end (a damaged tag size taken at its word) would copy no audio at all.
     if (audioStart > length + 1)
@@ -297,16 +305,49 @@ void rewrite(const QString &target, const QString &source, qint64 audioStart, co
     vx::StreamedContent content;
     for (const Piece &p : pieces)
         content.size += p.bytes.size() + std::max<qint64>(p.to - p.from, 0);
+    // Another program's write while the new file is made (a file renamed over
+    // the name, or the source written in place) would go under ours, and
+    // pieces found in the source would cut a copy of another file where its
+    // audio no longer starts. So the name must still name the source, and
+    // the old content copied from must be what was read: before our writes
+    // go into the source itself, else when the new file is complete. (Not its
+    // change time: the save step's removal of a leftover link moves that.)
+    bool changed = false;
+    const auto asRead = [&](int fd, bool sizeOnly) {
+        const vx::FileStamp now = vx::FileStamp::ofFd(fd);
+        struct stat st;
+        const bool named = !same || (::stat(io::native(source).constData(), &st) == 0 &&
+                                     std::uint64_t(st.st_dev) == opened.device &&
+                                     std::uint64_t(st.st_ino) == opened.inode);
+        const bool kept = now.size == opened.size &&
+                          (sizeOnly || (now.device == opened.device && now.inode == opened.inode &&
+                                        now.modifiedNs == opened.modifiedNs));
+        changed = !named || !kept;
+        if (changed)
+            errno = ESTALE;
+        return !changed;
+    };
     // A file rewritten in place is read from the copy of its old content.
     content.write = [&](int held, vx::SaveSink &out) {
-        const int from = same && held >= 0 ? held : src.get();
+        io::duringSave();
+        const bool intoSource = same && held >= 0;
+        if (intoSource && !asRead(held, true))
+            return false;
+        const int from = intoSource ? held : src.get();
         for (const Piece &p : pieces)
             if (!out.write(p.bytes.constData(), p.bytes.size()) || (p.to > p.from && !out.copy(from, p.from, p.to)))
                 return false;
-        return true;
+        io::duringSave();
+        return intoSource ? asRead(held, true) : asRead(src.get(), false);
     };
     content.holdLimit = io::kMaxHeldBytes;
-    io::save(same ? source : target, content);
+    try {
+        io::save(same ? source : target, content);
+    } catch (const vx::RuntimeError &) {
+        if (changed)
+            overtaken();
+        throw;
+    }
 }
 
 } // namespace

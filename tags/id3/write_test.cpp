@@ -1,3 +1,4 @@
+#include "fileio.h"
 #include "fixture_test.h"
 
 #include "platform/core/errors.h"
@@ -548,5 +549,72 @@ TEST_F(WriteTest, AFieldNewToATagLongerThanTheReaderReadsGoesWithinReach)
     EXPECT_TRUE(content(p).endsWith(audio));
 }
 
+
+// Another program writes the song while the save runs (it renames its own
+// file over the name, or rewrites the song in place): the save is refused,
+// saying so, and leaves their file as they left it; a song with two names
+// keeps its old content under the other. Never theirs cut where ours found
+// the audio.
+TEST_F(WriteTest, AWriteByAnotherProgramDuringTheSaveIsRefusedAndKept)
+{
+    const QByteArray audio = mpegFrames(2);
+    const QByteArray old = tagV2(3, 0, frame23("TIT2", latin("Old")) + QByteArray(64, '\0')) + audio;
+    const QByteArray theirs = tagV2(3, 0, frame23("TALB", latin("Theirs"))) + mpegFrames(3);
+    ID3v2TagRecord r = v2(3);
+    r.Title = QStringLiteral("Mine");
+    struct Case {
+        const char *name;
+        bool rename;   // else the song is rewritten in place
+        bool twoNames; // a hard link: the save rewrites the song in place
+        int at;        // the moment: 1 as the save step starts, 2 before the new content is written, 3 once it is
+    };
+    const Case cases[] = {
+        {"renamed over as the save starts", true, false, 1},
+        {"renamed over before writing", true, false, 2},
+        {"renamed over once written", true, false, 3},
+        {"renamed over a song of two names before writing", true, true, 2},
+        {"renamed over a song of two names once written", true, true, 3},
+        {"rewritten as the save starts", false, false, 1},
+        {"rewritten once written", false, false, 3},
+        {"a song of two names rewritten as the save starts", false, true, 1},
+    };
+    for (const Case &c : cases) {
+        for (const QString &n : names())
+            QFile::remove(path(n));
+        const QString p = put("song.mp3", old);
+        const QString other = path(QStringLiteral("other.mp3"));
+        if (c.twoNames)
+            ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(other).constData()), 0);
+        const QString aside = put("aside.mp3", theirs);
+        const Layout found = ReadLayout(p);
+        int moments = 0;
+        io::setSaveHook([&] {
+            if (++moments != c.at)
+                return;
+            if (c.rename) {
+                ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(p).constData()), 0);
+            } else {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                f.write(theirs);
+            }
+        });
+        try {
+            WriteID3v2Tag(p, p, r, found.audioStart(), nullptr, &found.stamp);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const vx::RuntimeError &e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("ほかのプログラムがこのファイルを変更しました")))
+                << c.name << qPrintable(e.description());
+        }
+        io::setSaveHook(nullptr);
+        EXPECT_EQ(content(p), theirs) << c.name;
+        if (c.twoNames)
+            EXPECT_EQ(content(other), c.rename ? old : theirs) << c.name;
+        QStringList left = names();
+        left.removeAll(QStringLiteral("other.mp3"));
+        left.removeAll(QStringLiteral("aside.mp3"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("song.mp3")}) << c.name;
+    }
+}
 
 } // namespace
