@@ -31,6 +31,10 @@ inline constexpr qint64 kMaxFileBytes = (qint64(1) << 31) - 1;
 // 256 MB, and what lies past this (cover pictures, if anything real) is read
 // as past the end, so a hostile size costs no more.
 inline constexpr qint64 kMaxTagBytes = qint64(32) << 20;
+// The most frames the reader reads of a tag, and a save keeps: real tags hold
+// hundreds, and a tag of millions of empty frames within the bytes above would
+// cost seconds and hundreds of megabytes at each read and save.
+inline constexpr qsizetype kMaxFrames = 65536;
 // Opens a regular file for reading through the user-file steps (never a
 // blocking open: a FIFO, device or folder fails at once, as does a file
 // beyond kMaxFileBytes).

@@ -141,7 +141,9 @@ StoredTag storedTag(int fd, qint64 length, qint64 audioStart, const QString &pat
     // is damage: the reader goes on behind it, and so do we, so that every
     // field it shows from there on is kept; the damaged bytes themselves go,
     // as the editor warned.
-    while (raw + idSize <= data.size() && data[raw] != '\0') {
+    for (qsizetype headers = 0; raw + idSize <= data.size() && data[raw] != '\0'; ++headers) {
+        if (headers == io::kMaxFrames)
+            break; // as far as the reader reads (see there)
         Frame f;
         f.id = data.mid(raw, idSize);
         raw += idSize;
