@@ -1171,18 +1171,22 @@ TEST_F(Form31Test, AnotherEncodingChosenWritesTheFieldsInIt)
     const auto codePage = [](const QString &text) { return QByteArray(1, '\0') + ToCodePage(text) + QByteArray(1, '\0'); };
     const QByteArray year = frame23("TYER", wide(QStringLiteral("1999")));
     const QByteArray composer = frame23("TCOM", wide(QStringLiteral("作曲家")));
+    const QByteArray snow = frame23("TIT2", wide(QStringLiteral("雪☃")));
     struct Case {
         const char *name;
         QList<QByteArray> frames;
         bool unicode;
-        QList<QByteArray> expected; // empty: refused, the file as it was
+        int version;
+        QByteArray expected; // the song saved; null: refused, the song as it was
     };
     const Case cases[] = {
-        {"to Unicode", {frame23("TIT2", latin("Title")), frame23("TPE1", latin("Artist")), year, composer}, true,
-         {frame23("TIT2", wide(QStringLiteral("Title"))), frame23("TPE1", wide(QStringLiteral("Artist"))), year, composer}},
-        {"to Latin", {frame23("TIT2", wide(QStringLiteral("題名"))), year, composer}, false,
-         {frame23("TIT2", codePage(QStringLiteral("題名"))), year, composer}},
-        {"to Latin, a text CP932 cannot hold", {frame23("TIT2", wide(QStringLiteral("雪☃")))}, false, {}},
+        {"to Unicode", {frame23("TIT2", latin("Title")), frame23("TPE1", latin("Artist")), year, composer}, true, KindV23,
+         tagV2(3, 0, frame23("TIT2", wide(QStringLiteral("Title"))) + frame23("TPE1", wide(QStringLiteral("Artist"))) +
+                         year + composer) + audio},
+        {"to Latin", {frame23("TIT2", wide(QStringLiteral("題名"))), year, composer}, false, KindV23,
+         tagV2(3, 0, frame23("TIT2", codePage(QStringLiteral("題名"))) + year + composer) + audio},
+        {"to Latin, a text CP932 cannot hold", {snow}, false, KindV23, {}},
+        {"to Latin, and no tag", {snow}, false, KindNone, audio},
     };
     for (const Case &c : cases) {
         const QByteArray old = tagV2(3, 0, c.frames.join()) + audio;
@@ -1190,8 +1194,9 @@ TEST_F(Form31Test, AnotherEncodingChosenWritesTheFieldsInIt)
         Form31 &f = openOn({QStringLiteral("enc.mp3")}, 0);
         EXPECT_NE(f.OptionUnicode.Value(), c.unicode) << c.name;
         (c.unicode ? f.OptionUnicode : f.OptionLatin).setValue(true);
+        f.VersionCombo.setListIndex(c.version);
         f.FileSave.click();
-        if (c.expected.isEmpty()) {
+        if (c.expected.isNull()) {
             ASSERT_EQ(messages().size(), 1) << c.name;
             EXPECT_TRUE(messages().at(0).contains(QStringLiteral("雪☃"))) << c.name << qPrintable(messages().at(0));
             EXPECT_EQ(content(p), old) << c.name;
@@ -1202,8 +1207,7 @@ TEST_F(Form31Test, AnotherEncodingChosenWritesTheFieldsInIt)
             continue;
         }
         EXPECT_TRUE(messages().isEmpty()) << c.name << qPrintable(messages().value(0));
-        EXPECT_EQ(framesOf(content(p)), c.expected) << c.name;
-        EXPECT_TRUE(content(p).endsWith(audio)) << c.name;
+        EXPECT_EQ(content(p), c.expected) << c.name;
         f.Unload();
         EXPECT_EQ(openOn({QStringLiteral("enc.mp3")}, 0).OptionUnicode.Value(), c.unicode) << c.name;
         instance<Form31>().Unload();

@@ -194,7 +194,7 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
     const qsizetype count = old.frames.size();
     // Another encoding chosen rewrites every text the fields hold in it; a
     // year is digits in either and stays as it stands.
-    const bool recoded = shown && r.Encoding != shown->Encoding;
+    const bool recoded = writes && shown && r.Encoding != shown->Encoding;
     bool changed[kFieldCount];
     int shownAt[kFieldCount];
     for (int f = 0; f < kFieldCount; ++f) {
