@@ -437,7 +437,11 @@ void Form31::Open_Click()
     CommonDialog1.Filter.clear();
     if (!CommonDialog1.ShowOpen() || CommonDialog1.FileName.isEmpty())
         return;
-    loadFile(CommonDialog1.FileName);
+    // Another file in the boxes would drop the edits there.
+    const QString chosen = CommonDialog1.FileName;
+    if (!AskToSave())
+        return;
+    loadFile(chosen);
 }
 
 // The whole program ends, once every tool with unsaved work agreed (this

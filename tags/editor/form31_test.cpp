@@ -724,6 +724,38 @@ TEST_F(Form31Test, OpenAndSaveAsFollowTheDialogs)
     EXPECT_TRUE(isLoaded<Form31>());
 }
 
+// Opening another file with edits not saved asks first, as closing does:
+// Cancel stays on the edits, No drops them, Yes saves them before the open.
+TEST_F(Form31Test, OpeningAnotherFileWithUnsavedEditsAsksFirst)
+{
+    const QByteArray old = tagV2(3, 0, frame23("TIT2", latin("Old"))) + audio;
+    const QString b = put("b.mp3", audio + v1Block("B", "", 2, 3));
+    struct Case {
+        int answer;
+        bool opened;
+        QString title; // the first song's title after it all
+    };
+    const Case cases[] = {{vx::vbCancel, false, QStringLiteral("Old")},
+                          {vx::vbNo, true, QStringLiteral("Old")},
+                          {vx::vbYes, true, QStringLiteral("New")}};
+    auto &d = vxtest::dialogs();
+    for (const Case &c : cases) {
+        const QString a = put("a.mp3", old);
+        Form31 &f = openOn({QStringLiteral("a.mp3")}, 0);
+        f.TitleText2.setText(QStringLiteral("New"));
+        d.files = {QStringList{b}};
+        d.answers = {c.answer};
+        f.Open.click();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("変更を保存しますか?")}) << c.answer;
+        EXPECT_EQ(f.CurrentFile, c.opened ? b : a) << c.answer;
+        EXPECT_EQ(f.HasUnsavedChanges(), !c.opened) << c.answer;
+        EXPECT_EQ(ReadID3v2Tag(a).Title, c.title) << c.answer;
+        d.answers = {vx::vbNo};
+        f.Unload();
+        d.messages.clear();
+    }
+}
+
 TEST_F(Form31Test, EditMenuWorksOnTheFocusedBox)
 {
     tags::setPlayerSource(nullptr);
