@@ -173,6 +173,17 @@ bool sameComment(const Frame &a, const Frame &b)
     return ka && ka == key(b);
 }
 
+std::optional<std::pair<QString, QString>> commentTexts(const Frame &f)
+{
+    if (damaged(f))
+        return std::nullopt;
+    const QByteArray payload = f.body.mid(payloadOffset(f));
+    const int encoding = payload.isEmpty() ? -1 : static_cast<quint8>(payload[0]);
+    qint64 index = 5; // the encoding and the language
+    QString description = DecodeFrameText(payload, index, encoding);
+    return std::pair{std::move(description), DecodeFrameText(payload, index, encoding)};
+}
+
 Frame converted(const Frame &f, int to)
 {
     if (sealed(f))

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace ID3Module::stored {
 
@@ -40,6 +42,10 @@ bool damaged(const Frame &f);
 // Two comment frames readers take for the same one: the same language and
 // description (the format allows one of each).
 bool sameComment(const Frame &a, const Frame &b);
+
+// The description and text the reader takes from a comment frame, which a
+// box showed; none for a damaged frame.
+std::optional<std::pair<QString, QString>> commentTexts(const Frame &f);
 
 // The ID3v2.2/2.3 tag at the file's start, up to the audio start: its frames
 // up to the padding or the first one that does not fit (a damaged tag, which

@@ -28,6 +28,7 @@ namespace ID3Module {
 
 namespace {
 
+using stored::commentTexts;
 using stored::converted;
 using stored::damaged;
 using stored::Frame;
@@ -186,8 +187,9 @@ QByteArray assemble(const ID3v2TagRecord &r, const QList<Frame> &frames, int maj
 // could take for it instead goes (all of the text frame's ID, which the
 // format allows once; the comments with the shown one's language and
 // description), and a field new to the tag goes behind the last frame the
-// reader reaches. A cleared comment stays in its place, empty, while other
-// comments remain, or the reader would show one of those.
+// reader reaches. A comment another program wrote behind the shown one since
+// the read stays, the user's going behind it. A cleared comment stays, empty,
+// while other comments remain, or the reader would show one of those.
 ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagRecord *shown, int major)
 {
     const bool writes = major == 2 || major == 3;
@@ -211,21 +213,44 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
         else if (fieldAt[i] >= 0 && !damaged(old.frames[i]))
             shownAt[fieldAt[i]] = int(i);
     }
+    // The comment the box showed: the last the reader reaches, unless another
+    // program wrote the song since the read; then the last with the text
+    // shown, else with the description shown, else none of those there now.
+    int seen = shownAt[kComment];
+    if (shown && seen >= 0) {
+        int sameText = -1;
+        int sameDescription = -1;
+        for (qsizetype i = 0; i < reach; ++i) {
+            const auto texts = fieldAt[i] == kComment ? commentTexts(old.frames[i]) : std::nullopt;
+            if (texts && texts->first == shown->CommentDescription) {
+                sameDescription = int(i);
+                if (texts->second == shown->CommentBody)
+                    sameText = int(i);
+            }
+        }
+        seen = sameText >= 0 ? sameText : sameDescription;
+    }
     QList<bool> replaced(count, false);
     for (qsizetype i = 0; writes && i < count; ++i) {
         const int f = fieldAt[i];
         if (f >= 0 && changed[f])
-            replaced[i] = f != kComment || (shownAt[f] >= 0 && (i == shownAt[f] ||
-                                                                sameComment(old.frames[i], old.frames[shownAt[f]])));
+            replaced[i] = f != kComment ||
+                          (seen >= 0 && (i == seen || sameComment(old.frames[i], old.frames[seen])));
     }
+    // The user's comment goes where the shown one was, or behind the comments
+    // that stay behind it, so that the reader takes it.
+    qsizetype commentAt = seen >= 0 ? seen : reach;
+    for (qsizetype i = 0; i < reach; ++i)
+        if (fieldAt[i] == kComment && !replaced[i] && !damaged(old.frames[i]) && (seen < 0 || i > seen))
+            commentAt = i + 1;
     QList<QList<Frame>> before(count + 1); // the user's frames, by the old frame they go before
     for (int f = 0; writes && f < kFieldCount; ++f) {
         if (!changed[f])
             continue;
-        const int at = shownAt[f];
+        const int at = f == kComment ? seen : shownAt[f];
         const QByteArray language = at >= 0 ? languageOf(old.frames[at]) : QByteArrayLiteral("jpn");
         Frame frame = fieldFrame(r, f, major, language);
-        if (frame.id.isEmpty() && f == kComment && at >= 0) {
+        if (frame.id.isEmpty() && f == kComment) {
             bool others = false;
             for (qsizetype i = 0; i < reach && !others; ++i)
                 others = fieldAt[i] == kComment && !replaced[i];
@@ -235,7 +260,7 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
                          BuildCommentPayload(r.Encoding, QString(), QString(), language)};
         }
         if (!frame.id.isEmpty())
-            before[at >= 0 ? at : reach].append(std::move(frame));
+            before[f == kComment ? commentAt : at < 0 ? reach : at].append(std::move(frame));
     }
     ID3v2Plan out;
     QList<Frame> frames;
@@ -257,7 +282,7 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
             }
         }
         // What the user sees in a box goes with the tag without naming it.
-        const bool shownHere = fieldAt[i] >= 0 && shownAt[fieldAt[i]] == i;
+        const bool shownHere = fieldAt[i] >= 0 && (fieldAt[i] == kComment ? seen : shownAt[fieldAt[i]]) == i;
         if (!shownHere || sealed(f))
             out.lost.append(frameName(f.id));
     }

@@ -489,6 +489,161 @@ TEST_F(WriteTest, FramesBehindAnExtendedHeaderAreKept)
     }
 }
 
+// The comment the user edited is the one the box showed, even where another
+// program wrote comments behind it since: theirs stay, and the user's reads
+// back, being the last.
+TEST_F(WriteTest, AnEditedCommentReplacesTheOneShownAndKeepsCommentsWrittenSince)
+{
+    const QByteArray audio = mpegFrames(2);
+    const auto comment = [](const char *language, const QByteArray &description, const QByteArray &text) {
+        return frame23("COMM", bytes({0}) + language + description + bytes({0}) + text);
+    };
+    const QByteArray mine = comment("eng", "d", "new");
+    const QByteArray norm = comment("eng", "iTunNORM", "0A2B");
+    const QByteArray title = frame23("TIT2", latin("T"));
+    struct Case {
+        const char *name;
+        QByteArray read;              // the tag the window showed
+        QByteArray now;               // the tag in the song at the save
+        QList<QByteArray> expected;   // the frames saved
+    };
+    const Case cases[] = {
+        {"unchanged", comment("eng", "d", "x"), norm + comment("eng", "d", "x") + title, {norm, mine, title}},
+        {"theirs added behind", comment("eng", "d", "x"), comment("eng", "d", "x") + norm + title, {norm, mine, title}},
+        {"theirs added behind, ours changed by them", comment("eng", "d", "x"),
+         comment("eng", "d", "y") + title + norm, {title, norm, mine}},
+        {"two of ours, theirs behind", comment("eng", "d", "x"),
+         comment("eng", "d", "x") + comment("eng", "d", "x") + norm, {norm, mine}},
+    };
+    for (const Case &c : cases) {
+        const QString p = put("c.mp3", tagV2(3, 0, c.read) + audio);
+        const ID3v2TagRecord shown = ReadID3v2Tag(p);
+        put("c.mp3", tagV2(3, 0, c.now) + audio);
+        ID3v2TagRecord edited = shown;
+        edited.MajorVersion = 3;
+        edited.CommentBody = QStringLiteral("new");
+        WriteID3v2Tag(p, p, edited, ReadLayout(p).audioStart(), &shown);
+        EXPECT_EQ(framesOf(content(p)), c.expected) << c.name;
+        EXPECT_EQ(ReadID3v2Tag(p).CommentBody, QStringLiteral("new")) << c.name;
+        EXPECT_TRUE(content(p).endsWith(audio)) << c.name;
+    }
+}
+
+// Random songs re-tagged by another program after the window read them
+// (frames added, dropped, changed, duplicated), one random field edited or
+// cleared from what the window showed: the field reads back as the user left
+// it, every other field as the other program left it, and every frame of
+// theirs the edit does not stand for (all but the field's own; for the
+// comment, those with the description the window showed) stays byte for
+// byte, in order, before their audio.
+TEST_F(WriteTest, RandomSongsChangedSinceTheReadKeepTheirFramesBesideTheEdit)
+{
+    struct Field {
+        const char *id;
+        QString ID3v2TagRecord::*text; // nullptr: the year or the comment
+    };
+    const Field fields[] = {{"TIT2", &ID3v2TagRecord::Title}, {"TPE1", &ID3v2TagRecord::Performer},
+                            {"TALB", &ID3v2TagRecord::Album}, {"TYER", nullptr}, {"COMM", nullptr}};
+    constexpr int kYear = 3;
+    constexpr int kComment = 4;
+    const auto texts = [](const ID3v2TagRecord &r) {
+        return QStringList{r.Title, r.Performer, r.Album, r.YearText, r.CommentDescription, r.CommentBody};
+    };
+    std::mt19937 rng(20261215);
+    const auto random = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char *const descriptions[] = {"", "d", "iTunNORM"};
+    const auto randomFrame = [&]() {
+        const int pick = random(7);
+        if (pick == kComment || pick == 5)
+            return frame23("COMM", bytes({0}) + (random(2) ? "eng" : "jpn") + descriptions[random(3)] + bytes({0}) +
+                                       QByteArray::number(random(100)));
+        if (pick == kYear)
+            return frame23("TYER", latin(QByteArray::number(1900 + random(100))));
+        if (pick == 6)
+            return frame23(random(2) ? "TXXX" : "PRIV", QByteArray::number(random(1000)));
+        return frame23(fields[pick].id, random(2) ? latin("v" + QByteArray::number(random(100)))
+                                                  : wide(QStringLiteral("値%1").arg(random(100))));
+    };
+    const auto descriptionOf = [](const QByteArray &frame) {
+        const QByteArray payload = frame.mid(10);
+        return payload.mid(4, payload.indexOf('\0', 4) - 4);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::string what = "round " + std::to_string(round);
+        QList<QByteArray> read;
+        for (int n = random(8); n > 0; --n)
+            read.append(randomFrame());
+        const QString p = put("s.mp3", tagV2(3, 0, read.join()) + mpegFrames(2));
+        ID3v2TagRecord shown = ReadID3v2Tag(p);
+        shown.Encoding = 1;
+
+        // The other program: frames kept, dropped, changed, and new ones anywhere.
+        QList<QByteArray> theirs;
+        for (const QByteArray &frame : read) {
+            const int fate = random(6);
+            if (fate == 0)
+                continue;
+            theirs.append(fate == 1 ? randomFrame() : frame);
+        }
+        for (int n = random(4); n > 0; --n)
+            theirs.insert(random(int(theirs.size()) + 1), randomFrame());
+        const QByteArray audio = mpegFrames(1 + random(3));
+        put("s.mp3", tagV2(3, 0, theirs.join()) + audio);
+        const ID3v2TagRecord now = ReadID3v2Tag(p);
+
+        ID3v2TagRecord edited = shown;
+        edited.MajorVersion = 3;
+        const int field = random(5);
+        const bool clear = random(3) == 0;
+        const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
+        if (field == kYear) {
+            edited.Year = static_cast<qint16>(clear ? 0 : 1000 + round);
+            edited.YearText = clear ? QString() : QString::number(edited.Year);
+        } else if (field == kComment) {
+            edited.CommentBody = value;
+            if (clear)
+                edited.CommentDescription.clear();
+        } else {
+            edited.*fields[field].text = value;
+        }
+        if (texts(edited) == texts(shown))
+            continue; // nothing edited
+        WriteID3v2Tag(p, p, edited, ReadLayout(p).audioStart(), &shown);
+
+        // The field as the user left it, the others as they are now.
+        const ID3v2TagRecord back = ReadID3v2Tag(p);
+        QStringList expected = texts(now);
+        const QStringList mine = texts(edited);
+        if (field == kComment)
+            expected.replace(4, mine[4]), expected.replace(5, mine[5]);
+        else
+            expected.replace(field == kYear ? 3 : field, mine[field == kYear ? 3 : field]);
+        EXPECT_EQ(texts(back), expected) << what << (clear ? " cleared" : " set") << " field " << field;
+        EXPECT_TRUE(content(p).endsWith(audio)) << what;
+
+        // Their frames, but for the field's own (for the comment: those with
+        // the description shown, which the edit may stand for), as they were.
+        const QByteArray id(fields[field].id);
+        const auto standsFor = [&](const QByteArray &frame) {
+            return frame.startsWith(id) &&
+                   (field != kComment || descriptionOf(frame) == shown.CommentDescription.toUtf8());
+        };
+        QList<QByteArray> untouched = theirs;
+        untouched.removeIf(standsFor);
+        QList<QByteArray> after = framesOf(content(p));
+        after.removeIf(standsFor);
+        // At most one frame is the user's: the first that is not theirs.
+        qsizetype at = 0;
+        while (at < untouched.size() && at < after.size() && after[at] == untouched[at])
+            ++at;
+        if (at < after.size() && after.size() > untouched.size()) {
+            EXPECT_TRUE(after[at].startsWith(id)) << what;
+            after.removeAt(at);
+        }
+        EXPECT_EQ(after, untouched) << what << " field " << field;
+    }
+}
+
 // A writer given the stamp its tag and audio start were found under refuses
 // a source written since, saying so, and leaves it as the other program did.
 TEST_F(WriteTest, AWriterRefusesASourceChangedSinceItsLayoutWasFound)
