@@ -29,6 +29,25 @@ ID3v2TagRecord v2(int major, int encoding = 0, bool unsync = false)
     return r;
 }
 
+// The record with one field set to a value of the round's, or cleared: the
+// text `text`, else the year (`year`), else the comment's text (its
+// description goes with a clear).
+ID3v2TagRecord withEdit(ID3v2TagRecord r, QString ID3v2TagRecord::*text, bool year, bool clear, int round)
+{
+    const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
+    if (text) {
+        r.*text = value;
+    } else if (year) {
+        r.Year = static_cast<qint16>(clear ? 0 : 1000 + round);
+        r.YearText = clear ? QString() : QString::number(r.Year);
+    } else {
+        r.CommentBody = value;
+        if (clear)
+            r.CommentDescription.clear();
+    }
+    return r;
+}
+
 TEST_F(WriteTest, PayloadsFramesAndTagLayout)
 {
     EXPECT_EQ(BuildTextPayload(0, QStringLiteral("ab")), QByteArray("\0ab\0", 4));
@@ -412,19 +431,9 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
         const int field = present.isEmpty() || random(3) == 0 ? random(12) : present[random(int(present.size()))];
         // The encoding as the editor showed it: the edit keeps it.
         shown.Encoding = static_cast<quint8>(field == kComment ? 1 : random(2));
-        ID3v2TagRecord edited = shown;
         const bool clear = random(3) == 0;
-        const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
-        if (field == kYear) {
-            edited.Year = static_cast<qint16>(clear ? 0 : 1000 + round);
-            edited.YearText = clear ? QString() : QString::number(edited.Year);
-        } else if (field == kComment) {
-            edited.CommentBody = value;
-            if (clear)
-                edited.CommentDescription.clear(); // in UTF-16: the description as read may have no CP932 form
-        } else {
-            edited.*fields[field].text = value;
-        }
+        // A comment in UTF-16: the description as read may have no CP932 form.
+        const ID3v2TagRecord edited = withEdit(shown, fields[field].text, field == kYear, clear, round);
         WriteID3v2Tag(p, p, edited, extent.AudioStart, &shown);
 
         // The field reads back as set, every other one as shown.
@@ -591,21 +600,10 @@ TEST_F(WriteTest, RandomSongsChangedSinceTheReadKeepTheirFramesBesideTheEdit)
         put("s.mp3", tagV2(3, 0, theirs.join()) + audio);
         const ID3v2TagRecord now = ReadID3v2Tag(p);
 
-        ID3v2TagRecord edited = shown;
-        edited.MajorVersion = 3;
         const int field = random(5);
         const bool clear = random(3) == 0;
-        const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
-        if (field == kYear) {
-            edited.Year = static_cast<qint16>(clear ? 0 : 1000 + round);
-            edited.YearText = clear ? QString() : QString::number(edited.Year);
-        } else if (field == kComment) {
-            edited.CommentBody = value;
-            if (clear)
-                edited.CommentDescription.clear();
-        } else {
-            edited.*fields[field].text = value;
-        }
+        ID3v2TagRecord edited = withEdit(shown, fields[field].text, field == kYear, clear, round);
+        edited.MajorVersion = 3;
         if (texts(edited) == texts(shown))
             continue; // nothing edited
         WriteID3v2Tag(p, p, edited, ReadLayout(p).audioStart(), &shown);
