@@ -12,6 +12,7 @@ FileStamp FileStamp::of(const struct stat &st)
     s.inode = std::uint64_t(st.st_ino);
     s.size = std::int64_t(st.st_size);
     s.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return s;
 }
 

@@ -16,6 +16,9 @@ struct FileStamp {
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0; // st_mtim in nanoseconds
+    // st_ctim in nanoseconds: a program that puts the modification time back
+    // after its write (taggers offer that) cannot put this one back.
+    std::int64_t changedNs = 0;
 
     bool operator==(const FileStamp &) const = default;
 
@@ -27,7 +30,7 @@ struct FileStamp {
 };
 
 // True when `now` is not the file `read` described: another file in its
-// place, another size or another modification time. A file that was missing
+// place, another size or another modification or change time. A file that was missing
 // when read and is still missing has not changed.
 inline bool changedSince(const FileStamp &read, const FileStamp &now) { return !(read == now); }
 

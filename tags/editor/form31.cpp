@@ -196,6 +196,7 @@ ID3v2TagRecord Form31::v2FromBoxes(bool checkYear) const
     r.Year = checkYear ? yearOf(r.YearText).value_or(0) : NumericValue16(r.YearText);
     r.CommentDescription = CommentText2.Text();
     r.CommentBody = CommentText3.Text();
+    r.Encoding = OptionUnicode.Value() ? 1 : 0;
     return r;
 }
 
@@ -210,43 +211,36 @@ ID3v2TagRecord Form31::v2Record(int version, const Layout &now) const
     const bool unsync = UnsynchronisationCheck.Value() == 1;
     r.Unsynchronisation = unsync == shownUnsync_ && now.knownV2() ? now.v2.Unsynchronisation : unsync;
     r.Compression = CompressCheck.Value() == 1;
-    r.Encoding = OptionUnicode.Value() ? 1 : 0;
     return r;
 }
 
 ID3v1TagRecord Form31::v1Record(const Layout &now) const
 {
     const V1Boxes boxes = v1Boxes();
+    // A field the user left as shown takes what the file holds now: its
+    // block's, or nothing where another program removed the block (as empty
+    // boxes would give).
     ID3v1TagRecord r;
-    r.Title = boxes.title;
-    r.Artist = boxes.artist;
-    r.Album = boxes.album;
-    r.Comment = boxes.comment;
-    r.Genre = boxes.genre >= 0 ? static_cast<quint8>(boxes.genre) : loadedGenre_;
-    r.Track = NumericValue16(boxes.track);
-    const bool theirs = !now.v1Block.isEmpty();
-    if (theirs && boxes.year == shownV1_.year) {
-        r.Year = now.v1.Year;
-        r.NoYear = now.v1.NoYear;
-    } else {
+    r.NoYear = true;
+    if (!now.v1Block.isEmpty())
+        r = now.v1;
+    if (boxes.title != shownV1_.title)
+        r.Title = boxes.title;
+    if (boxes.artist != shownV1_.artist)
+        r.Artist = boxes.artist;
+    if (boxes.album != shownV1_.album)
+        r.Album = boxes.album;
+    if (boxes.comment != shownV1_.comment)
+        r.Comment = boxes.comment;
+    if (boxes.track != shownV1_.track)
+        r.Track = NumericValue16(boxes.track);
+    if (boxes.genre != shownV1_.genre)
+        r.Genre = boxes.genre >= 0 ? static_cast<quint8>(boxes.genre) : loadedGenre_;
+    if (boxes.year != shownV1_.year) {
         const std::optional<qint16> year = yearOf(boxes.year);
         r.Year = year.value_or(0);
         r.NoYear = !year;
     }
-    if (!theirs)
-        return r;
-    if (boxes.title == shownV1_.title)
-        r.Title = now.v1.Title;
-    if (boxes.artist == shownV1_.artist)
-        r.Artist = now.v1.Artist;
-    if (boxes.album == shownV1_.album)
-        r.Album = now.v1.Album;
-    if (boxes.comment == shownV1_.comment)
-        r.Comment = now.v1.Comment;
-    if (boxes.track == shownV1_.track)
-        r.Track = now.v1.Track;
-    if (boxes.genre == shownV1_.genre)
-        r.Genre = now.v1.Genre;
     return r;
 }
 
@@ -444,7 +438,11 @@ void Form31::Open_Click()
     CommonDialog1.Filter.clear();
     if (!CommonDialog1.ShowOpen() || CommonDialog1.FileName.isEmpty())
         return;
-    loadFile(CommonDialog1.FileName);
+    // Another file in the boxes would drop the edits there.
+    const QString chosen = CommonDialog1.FileName;
+    if (!AskToSave())
+        return;
+    loadFile(chosen);
 }
 
 // The whole program ends, once every tool with unsaved work agreed (this

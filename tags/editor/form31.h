@@ -167,8 +167,8 @@ private:
     // or where the save would drop what the window shows or cannot show.
     std::optional<ID3Module::Layout> readyToSave(const QString &target, int version);
     bool write(const QString &target, int version, const ID3Module::Layout &now);
-    // The ID3v2 fields as the boxes hold them; the year as typed, its value
-    // only when `checkYear` (else the loose number).
+    // The ID3v2 fields as the boxes hold them, in the encoding chosen; the
+    // year as typed, its value only when `checkYear` (else the loose number).
     ID3Module::ID3v2TagRecord v2FromBoxes(bool checkYear) const;
     // The records a save of `version` writes over the file `now`: what the
     // user changed from the boxes, the rest as the file holds it now (another

@@ -20,6 +20,8 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -396,7 +398,8 @@ TEST_F(Form31Test, EndingWithUnsavedEditsAsksAndEndsOnlyOnceSaved)
     ASSERT_TRUE(QFile::remove(p));
     ASSERT_TRUE(QFile::rename(aside, p));
     EXPECT_EQ(content(p), old);
-    vxtest::dialogs().answers = {vx::vbYes};
+    // Moved away and back, the song is asked about as changed.
+    vxtest::dialogs().answers = {vx::vbYes, vx::vbYes};
     EXPECT_TRUE(quit());
     EXPECT_EQ(ReadID3v1Tag(p).Title, QStringLiteral("New"));
     EXPECT_FALSE(f.HasUnsavedChanges());
@@ -457,7 +460,7 @@ TEST_F(Form31Test, ClosingWithUnsavedEditsAsksAsTheEndDoes)
     EXPECT_TRUE(f->HasUnsavedChanges());
     ASSERT_TRUE(QFile::remove(p));
     ASSERT_TRUE(QFile::rename(aside, p));
-    d.answers = {vx::vbYes};
+    d.answers = {vx::vbYes, vx::vbYes}; // and moved away and back, the song is asked about as changed
     f->Command1.click();
     EXPECT_FALSE(isLoaded<Form31>());
     EXPECT_EQ(ReadID3v2Tag(p).Title, QStringLiteral("New"));
@@ -721,6 +724,38 @@ TEST_F(Form31Test, OpenAndSaveAsFollowTheDialogs)
     EXPECT_TRUE(isLoaded<Form31>());
 }
 
+// Opening another file with edits not saved asks first, as closing does:
+// Cancel stays on the edits, No drops them, Yes saves them before the open.
+TEST_F(Form31Test, OpeningAnotherFileWithUnsavedEditsAsksFirst)
+{
+    const QByteArray old = tagV2(3, 0, frame23("TIT2", latin("Old"))) + audio;
+    const QString b = put("b.mp3", audio + v1Block("B", "", 2, 3));
+    struct Case {
+        int answer;
+        bool opened;
+        QString title; // the first song's title after it all
+    };
+    const Case cases[] = {{vx::vbCancel, false, QStringLiteral("Old")},
+                          {vx::vbNo, true, QStringLiteral("Old")},
+                          {vx::vbYes, true, QStringLiteral("New")}};
+    auto &d = vxtest::dialogs();
+    for (const Case &c : cases) {
+        const QString a = put("a.mp3", old);
+        Form31 &f = openOn({QStringLiteral("a.mp3")}, 0);
+        f.TitleText2.setText(QStringLiteral("New"));
+        d.files = {QStringList{b}};
+        d.answers = {c.answer};
+        f.Open.click();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("変更を保存しますか?")}) << c.answer;
+        EXPECT_EQ(f.CurrentFile, c.opened ? b : a) << c.answer;
+        EXPECT_EQ(f.HasUnsavedChanges(), !c.opened) << c.answer;
+        EXPECT_EQ(ReadID3v2Tag(a).Title, c.title) << c.answer;
+        d.answers = {vx::vbNo};
+        f.Unload();
+        d.messages.clear();
+    }
+}
+
 TEST_F(Form31Test, EditMenuWorksOnTheFocusedBox)
 {
     tags::setPlayerSource(nullptr);
@@ -911,6 +946,7 @@ TEST_F(Form31Test, ASongChangedSinceItWasReadIsAskedAboutAndKeptBesideTheEdit)
         bool rename;         // a new file renamed over the song, else written in place
         QByteArray expected; // the song once saved
         QString album;       // what the window shows once saved
+        bool keepTimes = false; // the other program puts the modification time back
     };
     const QByteArray v2 = tagV2(3, 0, title + singer) + audio;
     const Case cases[] = {
@@ -923,6 +959,9 @@ TEST_F(Form31Test, ASongChangedSinceItWasReadIsAskedAboutAndKeptBesideTheEdit)
         {"no tag any more", v2, false, audio, true, tagV2(3, 0, mine) + audio, QString()},
         {"an ID3v1 block", audio + block, true, audio + v1Block("Old", "Their note", 3, 17), false,
          audio + v1Block("Mine", "Their note", 3, 17), QString()},
+        {"the ID3v1 block removed", audio + block, true, audio, false, audio + v1Block("Mine", "", 0, 0, {}), QString()},
+        {"the same size, the time put back", v2, false, tagV2(3, 0, title + frame23("TPE1", latin("Theirs"))) + audio,
+         false, tagV2(3, 0, mine + frame23("TPE1", latin("Theirs"))) + audio, QString(), true},
     };
     auto &d = vxtest::dialogs();
     for (const Case &c : cases) {
@@ -934,9 +973,22 @@ TEST_F(Form31Test, ASongChangedSinceItWasReadIsAskedAboutAndKeptBesideTheEdit)
             const QString aside = put("aside.mp3", c.after);
             ASSERT_TRUE(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(p).constData()) == 0);
         } else {
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &st), 0);
+            // Change times come from the coarse clock: write in a later tick than the read.
+            for (struct timespec now {}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                                         (now.tv_sec < st.st_ctim.tv_sec ||
+                                          (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec));)
+                ::sched_yield();
             QFile in(p);
             ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate)); // same file, new content
             in.write(c.after);
+            in.close();
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            if (c.keepTimes) {
+                ASSERT_EQ(c.after.size(), c.before.size()) << c.name;
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
+            }
         }
         d.messages.clear();
         d.answers = {vx::vbNo};
@@ -1004,6 +1056,8 @@ TEST_F(Form31Test, ASongChangedSinceItWasReadIsAskedAboutAndKeptBesideTheEdit)
 TEST_F(Form31Test, EveryConversionThatDropsAValueNamesItFirst)
 {
     const QByteArray grouped = frame23("TIT2", bytes({7}) + latin("Grouped"), 0x20);
+    const QByteArray title = frame23("TIT2", latin("T"));
+    const QByteArray hugeCover = frame23("APIC", bytes({0}) + QByteArray("image/png\0\x03\0", 12) + QByteArray(17 << 20, 'p'));
     struct Case {
         const char *name;
         QByteArray file;
@@ -1026,6 +1080,13 @@ TEST_F(Form31Test, EveryConversionThatDropsAValueNamesItFirst)
          [this](const QString &p) { EXPECT_EQ(content(p), tagV2(2, 0, frame22("TT2", latin("Grouped"))) + audio); }},
         {"a grouped title kept in ID3v2.3", tagV2(3, 0, grouped) + audio, KindV23, {},
          [this, grouped](const QString &p) { EXPECT_EQ(content(p), tagV2(3, 0, grouped) + audio); }},
+        {"a picture past ID3v2.2's frame size", tagV2(3, 0, title + hugeCover) + audio, KindV22,
+         QStringLiteral("ID3v2.2 タグには入らないため、次の情報は保存されません。\nAPIC（画像）"),
+         [this](const QString &p) { EXPECT_EQ(content(p), tagV2(2, 0, frame22("TT2", latin("T"))) + audio); }},
+        {"an image/jpg picture to ID3v2.2", tagV2(3, 0, frame23("APIC", bytes({0}) + "image/jpg" + bytes({0, 3, 0}) + "jpeg")) + audio,
+         KindV22, {}, [this](const QString &p) {
+             EXPECT_EQ(content(p), tagV2(2, 0, frame22("PIC", bytes({0}) + "JPG" + bytes({3, 0}) + "jpeg")) + audio);
+         }},
     };
     auto &d = vxtest::dialogs();
     for (const Case &c : cases) {
@@ -1061,6 +1122,7 @@ TEST_F(Form31Test, AFieldTheUserSetReadsBackWhateverTheTagHolds)
         std::function<void(Form31 &)> edit;
         std::function<void(Form31 &)> check; // on the song opened again
         QList<QByteArray> kept;               // frames that stay as they were
+        bool damaged = false;                 // the save asks first: what cannot be read goes
     };
     const Case cases[] = {
         {"an album behind a damaged frame",
@@ -1101,19 +1163,85 @@ TEST_F(Form31Test, AFieldTheUserSetReadsBackWhateverTheTagHolds)
              EXPECT_EQ(f.CommentText3.Text(), QStringLiteral("new"));
          },
          {itunes}},
+        {"a title before a header that is no frame",
+         tagV2(3, 0, frame23("TIT2", latin("T")) + frame23("TT2\0", "junk") + frame23("TALB", latin("Alb"))),
+         [](Form31 &f) {
+             EXPECT_EQ(f.AlbumText2.Text(), QStringLiteral("Alb"));
+             f.TitleText2.setText(QStringLiteral("New"));
+         },
+         [](Form31 &f) {
+             EXPECT_EQ(f.TitleText2.Text(), QStringLiteral("New"));
+             EXPECT_EQ(f.AlbumText2.Text(), QStringLiteral("Alb"));
+         },
+         {frame23("TALB", latin("Alb"))}, true},
     };
     for (const Case &c : cases) {
         const QString p = put("s.mp3", c.tag + audio);
         Form31 &f = openOn({QStringLiteral("s.mp3")}, 0);
         c.edit(f);
+        vxtest::dialogs().answers = {vx::vbYes};
         f.FileSave.click();
-        EXPECT_TRUE(messages().isEmpty()) << c.name << qPrintable(messages().value(0));
+        EXPECT_EQ(messages().size(), c.damaged ? 1 : 0) << c.name << qPrintable(messages().value(0));
+        EXPECT_EQ(messages().value(0).contains(QStringLiteral("壊れていて")), c.damaged) << c.name;
+        vxtest::dialogs().messages.clear();
+        vxtest::dialogs().answers.clear();
         f.Unload();
         c.check(openOn({QStringLiteral("s.mp3")}, 0));
         QList<QByteArray> frames = framesOf(content(p));
         frames.removeIf([&c](const QByteArray &frame) { return !c.kept.contains(frame); });
         EXPECT_EQ(frames, c.kept) << c.name;
         EXPECT_TRUE(content(p).endsWith(audio)) << c.name;
+        instance<Form31>().Unload();
+    }
+}
+
+// The other encoding chosen, and nothing else, is an edit of every text the
+// boxes hold: their frames are written in it and it shows on opening the song
+// again. The year (digits in either) and frames no box shows stay as they are.
+TEST_F(Form31Test, AnotherEncodingChosenWritesTheFieldsInIt)
+{
+    const auto codePage = [](const QString &text) { return QByteArray(1, '\0') + ToCodePage(text) + QByteArray(1, '\0'); };
+    const QByteArray year = frame23("TYER", wide(QStringLiteral("1999")));
+    const QByteArray composer = frame23("TCOM", wide(QStringLiteral("作曲家")));
+    const QByteArray snow = frame23("TIT2", wide(QStringLiteral("雪☃")));
+    struct Case {
+        const char *name;
+        QList<QByteArray> frames;
+        bool unicode;
+        int version;
+        QByteArray expected; // the song saved; null: refused, the song as it was
+    };
+    const Case cases[] = {
+        {"to Unicode", {frame23("TIT2", latin("Title")), frame23("TPE1", latin("Artist")), year, composer}, true, KindV23,
+         tagV2(3, 0, frame23("TIT2", wide(QStringLiteral("Title"))) + frame23("TPE1", wide(QStringLiteral("Artist"))) +
+                         year + composer) + audio},
+        {"to Latin", {frame23("TIT2", wide(QStringLiteral("題名"))), year, composer}, false, KindV23,
+         tagV2(3, 0, frame23("TIT2", codePage(QStringLiteral("題名"))) + year + composer) + audio},
+        {"to Latin, a text CP932 cannot hold", {snow}, false, KindV23, {}},
+        {"to Latin, and no tag", {snow}, false, KindNone, audio},
+    };
+    for (const Case &c : cases) {
+        const QByteArray old = tagV2(3, 0, c.frames.join()) + audio;
+        const QString p = put("enc.mp3", old);
+        Form31 &f = openOn({QStringLiteral("enc.mp3")}, 0);
+        EXPECT_NE(f.OptionUnicode.Value(), c.unicode) << c.name;
+        (c.unicode ? f.OptionUnicode : f.OptionLatin).setValue(true);
+        f.VersionCombo.setListIndex(c.version);
+        f.FileSave.click();
+        if (c.expected.isNull()) {
+            ASSERT_EQ(messages().size(), 1) << c.name;
+            EXPECT_TRUE(messages().at(0).contains(QStringLiteral("雪☃"))) << c.name << qPrintable(messages().at(0));
+            EXPECT_EQ(content(p), old) << c.name;
+            EXPECT_TRUE(f.HasUnsavedChanges()) << c.name;
+            vxtest::dialogs().answers = {vx::vbNo};
+            f.Unload();
+            vxtest::dialogs().messages.clear();
+            continue;
+        }
+        EXPECT_TRUE(messages().isEmpty()) << c.name << qPrintable(messages().value(0));
+        EXPECT_EQ(content(p), c.expected) << c.name;
+        f.Unload();
+        EXPECT_EQ(openOn({QStringLiteral("enc.mp3")}, 0).OptionUnicode.Value(), c.unicode) << c.name;
         instance<Form31>().Unload();
     }
 }

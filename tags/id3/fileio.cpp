@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -268,6 +269,7 @@ void save(const QString &path, const vx::StreamedContent &content)
 {
     if (path.isEmpty())
         vx::raise(vx::err::BadFileName);
+    duringSave();
     removeLeftovers(path);
     const vx::SaveResult r = vx::saveUserFile(path, content);
     if (r.ok())
@@ -276,6 +278,27 @@ void save(const QString &path, const vx::StreamedContent &content)
                            ? numberOf(r.error)
                            : 0;
     vx::raise(number ? number : vx::err::PathFileAccess, path + QStringLiteral("：") + r.reason());
+}
+
+namespace {
+
+std::function<void()> &saveHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setSaveHook(std::function<void()> hook)
+{
+    saveHook() = std::move(hook);
+}
+
+void duringSave()
+{
+    if (saveHook())
+        saveHook()();
 }
 
 } // namespace ID3Module::io

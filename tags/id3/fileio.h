@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace ID3Module::io {
@@ -29,6 +31,10 @@ inline constexpr qint64 kMaxFileBytes = (qint64(1) << 31) - 1;
 // 256 MB, and what lies past this (cover pictures, if anything real) is read
 // as past the end, so a hostile size costs no more.
 inline constexpr qint64 kMaxTagBytes = qint64(32) << 20;
+// The most frames the reader reads of a tag, and a save keeps: real tags hold
+// hundreds, and a tag of millions of empty frames within the bytes above would
+// cost seconds and hundreds of megabytes at each read and save.
+inline constexpr qsizetype kMaxFrames = 65536;
 // Opens a regular file for reading through the user-file steps (never a
 // blocking open: a FIFO, device or folder fails at once, as does a file
 // beyond kMaxFileBytes).
@@ -73,5 +79,10 @@ inline constexpr qint64 kMaxHeldBytes = qint64(128) << 20;
 // step with the content `content` streams, the old file whole on any failure;
 // a failure is raised as the run-time error, with its reason.
 void save(const QString &path, const vx::StreamedContent &content);
+
+// Runs while a save writes the new file, for tests: another program's write
+// at that moment.
+void setSaveHook(std::function<void()> hook);
+void duringSave();
 
 } // namespace ID3Module::io

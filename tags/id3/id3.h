@@ -149,8 +149,10 @@ vx::FileStamp StampOf(const QString &path);
 void WriteID3v1Tag(const QString &target, const QString &source, bool v11, int currentKind,
                    const ID3v1TagRecord &record, qint64 audioStart, const vx::FileStamp *expect = nullptr);
 // An ID3v2 tag for `record` and what it could not keep of the source's tag.
-// With `shown` (the fields as the editor showed them), a field that still
-// equals it keeps the source's frames; without it every field is rewritten.
+// With `shown` (the fields as the editor showed them, and the encoding it
+// showed), a field that still equals it keeps the source's frames; another
+// encoding rewrites every field's text but the year's; without it every
+// field is rewritten.
 // A field set or cleared replaces every frame a reader could show for it, in
 // the shown one's place, so that it reads back as set whatever else the tag
 // holds (duplicates, damaged frames, a tag larger than the reader reads).

@@ -269,6 +269,34 @@ TEST_F(ProtectTest, ATagClaimingHundredsOfMegabytesCostsAtMostItsCap)
     EXPECT_LT(peakKiB() - before, 100 * 1024) << "KiB";
 }
 
+// A tag of millions of empty frames (32 MB of them) is no tag a tagger
+// wrote: it is read and saved as far as a real one could go and said to be
+// damaged, the frames past that dropped at the save as the editor warned;
+// the frames are never held all at once.
+TEST_F(ProtectTest, ATagOfMillionsOfFramesCostsNoMoreThanARealOne)
+{
+    const QByteArray empty = frame23("TXXX", {});
+    QByteArray body = frame23("TIT2", latin("first"));
+    body.reserve(qint64(32) << 20);
+    while (body.size() + empty.size() <= (qint64(32) << 20) - 64)
+        body += empty;
+    const QByteArray audio = mpegFrames(2);
+    const QString p = put("frames.mp3", tagV2(3, 0, body) + audio);
+    body.clear();
+    const qint64 before = peakKiB();
+    const Layout found = ReadLayout(p);
+    EXPECT_EQ(found.v2.Title, QStringLiteral("first"));
+    EXPECT_FALSE(found.extent.Whole) << "said before a save";
+    ID3v2TagRecord edited = found.v2;
+    edited.Title = QStringLiteral("new");
+    WriteID3v2Tag(p, p, edited, found.audioStart(), &found.v2, &found.stamp);
+    EXPECT_LT(peakKiB() - before, 400 * 1024) << "KiB";
+    const QByteArray saved = content(p);
+    EXPECT_LE(framesOf(saved).size(), io::kMaxFrames);
+    EXPECT_EQ(ReadID3v2Tag(p).Title, QStringLiteral("new"));
+    EXPECT_TRUE(saved.endsWith(audio));
+}
+
 // Sets a file's modification time an hour back: made before this process.
 void age(const QString &path)
 {

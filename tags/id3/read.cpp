@@ -344,10 +344,16 @@ ID3v2TagRecord ReadID3v2Tag(const QString &path, ID3v2Extent *extent)
     qint64 framesEnd = 0;
     bool stray = false; // bytes that are neither a frame nor padding
     // A frame header that does not fit in the tag is not a frame.
-    while (!tag.pastEnd && pos + headerSize - 1 <= tagEnd) {
+    for (qsizetype frames = 0; !tag.pastEnd && pos + headerSize - 1 <= tagEnd; ++frames) {
         const qint64 idAt = std::min(pos - 1, tag.data.size());
         const std::string_view id(tag.data.constData() + idAt,
                                   static_cast<size_t>(std::min<qint64>(idSize, tag.data.size() - idAt)));
+        // More frames than any tagger writes: what follows is read no further
+        // (and a save drops it), as with damage.
+        if (frames == io::kMaxFrames) {
+            stray = stray || (!id.empty() && id[0] != '\0');
+            break;
+        }
         if (!framesEnd && (id.size() < size_t(idSize) || !std::all_of(id.begin(), id.end(), frameIdChar))) {
             framesEnd = pos;
             stray = id.size() == size_t(idSize) && id[0] != '\0';

@@ -50,8 +50,10 @@ constexpr std::pair<const char *, const char *> kSameFrames[] = {
 // letters where ID3v2.3 has a MIME type. None for a format not named here.
 Frame convertedPicture(const Frame &f, int to)
 {
+    // The first type of a format is the one written; taggers write "image/jpg" too.
     static const std::pair<const char *, const char *> kFormats[] = {
-        {"JPG", "image/jpeg"}, {"PNG", "image/png"}, {"GIF", "image/gif"}, {"BMP", "image/bmp"}};
+        {"JPG", "image/jpeg"}, {"JPG", "image/jpg"}, {"PNG", "image/png"}, {"GIF", "image/gif"},
+        {"BMP", "image/bmp"}};
     if (to == 3 && f.id == "PIC" && f.body.size() >= 4) {
         for (const auto &[format, mime] : kFormats)
             if (f.body.mid(1, 3).toUpper() == format)
@@ -135,15 +137,21 @@ StoredTag storedTag(int fd, qint64 length, qint64 audioStart, const QString &pat
             return tag;
     }
     const int idSize = v23 ? 4 : 3;
-    while (raw + idSize <= data.size()) {
+    // Padding (a zero ID) ends the frames. A header whose ID is no frame ID
+    // is damage: the reader goes on behind it, and so do we, so that every
+    // field it shows from there on is kept; the damaged bytes themselves go,
+    // as the editor warned.
+    for (qsizetype headers = 0; raw + idSize <= data.size() && data[raw] != '\0'; ++headers) {
+        if (headers == io::kMaxFrames)
+            break; // as far as the reader reads (see there)
         Frame f;
         f.id = data.mid(raw, idSize);
-        if (!std::all_of(f.id.begin(), f.id.end(), frameIdChar))
-            break;
         raw += idSize;
         QByteArray sizeBytes;
         if (!take(idSize, &sizeBytes) || (v23 && !take(2, &f.flags)) || !take(bigEndian(sizeBytes), &f.body))
             break;
+        if (!std::all_of(f.id.begin(), f.id.end(), frameIdChar))
+            continue;
         // The reader holds the tag's first bytes only (io::kMaxTagBytes).
         f.reached = 10 + raw <= io::kMaxTagBytes;
         tag.frames.append(f);
@@ -165,6 +173,17 @@ bool sameComment(const Frame &a, const Frame &b)
     return ka && ka == key(b);
 }
 
+std::optional<std::pair<QString, QString>> commentTexts(const Frame &f)
+{
+    if (damaged(f))
+        return std::nullopt;
+    const QByteArray payload = f.body.mid(payloadOffset(f));
+    const int encoding = payload.isEmpty() ? -1 : static_cast<quint8>(payload[0]);
+    qint64 index = 5; // the encoding and the language
+    QString description = DecodeFrameText(payload, index, encoding);
+    return std::pair{std::move(description), DecodeFrameText(payload, index, encoding)};
+}
+
 Frame converted(const Frame &f, int to)
 {
     if (sealed(f))
@@ -172,10 +191,16 @@ Frame converted(const Frame &f, int to)
     // Grouped: the payload stands behind the group's mark.
     Frame plain = f;
     plain.body = f.body.mid(payloadOffset(f));
+    Frame out;
     for (const auto &[v23, v22] : kSameFrames)
         if (f.id == (to == 3 ? v22 : v23))
-            return {QByteArray(to == 3 ? v23 : v22), to == 3 ? QByteArray(2, '\0') : QByteArray(), plain.body};
-    return convertedPicture(plain, to);
+            out = {QByteArray(to == 3 ? v23 : v22), to == 3 ? QByteArray(2, '\0') : QByteArray(), plain.body};
+    if (out.id.isEmpty())
+        out = convertedPicture(plain, to);
+    // An ID3v2.2 frame's size has three bytes: a larger picture has no place there.
+    if (to == 2 && out.body.size() > 0xFFFFFF)
+        return {};
+    return out;
 }
 
 QString lostForm(const Frame &f, int to)

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace ID3Module::stored {
 
@@ -41,6 +43,10 @@ bool damaged(const Frame &f);
 // description (the format allows one of each).
 bool sameComment(const Frame &a, const Frame &b);
 
+// The description and text the reader takes from a comment frame, which a
+// box showed; none for a damaged frame.
+std::optional<std::pair<QString, QString>> commentTexts(const Frame &f);
+
 // The ID3v2.2/2.3 tag at the file's start, up to the audio start: its frames
 // up to the padding or the first one that does not fit (a damaged tag, which
 // the editor has asked about already), or past `cap` bytes.
@@ -48,8 +54,9 @@ StoredTag storedTag(int fd, qint64 length, qint64 audioStart, const QString &pat
                     qint64 cap = std::numeric_limits<qint64>::max());
 
 // The frame in the other version, or one with no ID where it has no place
-// there (another layout, or compression or encryption, which ID3v2.2 frames
-// cannot hold). A group's mark does not go with it to ID3v2.2: see lostForm.
+// there (another layout, or compression, encryption or more than 16 MB,
+// which ID3v2.2 frames cannot hold). A group's mark does not go with it to
+// ID3v2.2: see lostForm.
 Frame converted(const Frame &f, int to);
 // What of the frame another version drops although it keeps the frame
 // (its group's mark), for the question; empty when nothing.

@@ -19,12 +19,17 @@
 #include <QList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace ID3Module {
 
 namespace {
 
+using stored::commentTexts;
 using stored::converted;
 using stored::damaged;
 using stored::Frame;
@@ -183,16 +188,21 @@ QByteArray assemble(const ID3v2TagRecord &r, const QList<Frame> &frames, int maj
 // could take for it instead goes (all of the text frame's ID, which the
 // format allows once; the comments with the shown one's language and
 // description), and a field new to the tag goes behind the last frame the
-// reader reaches. A cleared comment stays in its place, empty, while other
-// comments remain, or the reader would show one of those.
+// reader reaches. A comment another program wrote behind the shown one since
+// the read stays, the user's going behind it. A cleared comment stays, empty,
+// while other comments remain, or the reader would show one of those.
 ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagRecord *shown, int major)
 {
     const bool writes = major == 2 || major == 3;
     const qsizetype count = old.frames.size();
+    // Another encoding chosen rewrites every text the fields hold in it; a
+    // year is digits in either and stays as it stands.
+    const bool recoded = writes && shown && r.Encoding != shown->Encoding;
     bool changed[kFieldCount];
     int shownAt[kFieldCount];
     for (int f = 0; f < kFieldCount; ++f) {
-        changed[f] = !shown || valueOf(r, f) != valueOf(*shown, f);
+        changed[f] = !shown || valueOf(r, f) != valueOf(*shown, f) ||
+                     (recoded && f != kYear && !fieldFrame(r, f, major, {}).id.isEmpty());
         shownAt[f] = -1;
     }
     QList<int> fieldAt(count);
@@ -204,21 +214,44 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
         else if (fieldAt[i] >= 0 && !damaged(old.frames[i]))
             shownAt[fieldAt[i]] = int(i);
     }
+    // The comment the box showed: the last the reader reaches, unless another
+    // program wrote the song since the read; then the last with the text
+    // shown, else with the description shown, else none of those there now.
+    int seen = shownAt[kComment];
+    if (shown && seen >= 0) {
+        int sameText = -1;
+        int sameDescription = -1;
+        for (qsizetype i = 0; i < reach; ++i) {
+            const auto texts = fieldAt[i] == kComment ? commentTexts(old.frames[i]) : std::nullopt;
+            if (texts && texts->first == shown->CommentDescription) {
+                sameDescription = int(i);
+                if (texts->second == shown->CommentBody)
+                    sameText = int(i);
+            }
+        }
+        seen = sameText >= 0 ? sameText : sameDescription;
+    }
     QList<bool> replaced(count, false);
     for (qsizetype i = 0; writes && i < count; ++i) {
         const int f = fieldAt[i];
         if (f >= 0 && changed[f])
-            replaced[i] = f != kComment || (shownAt[f] >= 0 && (i == shownAt[f] ||
-                                                                sameComment(old.frames[i], old.frames[shownAt[f]])));
+            replaced[i] = f != kComment ||
+                          (seen >= 0 && (i == seen || sameComment(old.frames[i], old.frames[seen])));
     }
+    // The user's comment goes where the shown one was, or behind the comments
+    // that stay behind it, so that the reader takes it.
+    qsizetype commentAt = seen >= 0 ? seen : reach;
+    for (qsizetype i = 0; i < reach; ++i)
+        if (fieldAt[i] == kComment && !replaced[i] && !damaged(old.frames[i]) && (seen < 0 || i > seen))
+            commentAt = i + 1;
     QList<QList<Frame>> before(count + 1); // the user's frames, by the old frame they go before
     for (int f = 0; writes && f < kFieldCount; ++f) {
         if (!changed[f])
             continue;
-        const int at = shownAt[f];
+        const int at = f == kComment ? seen : shownAt[f];
         const QByteArray language = at >= 0 ? languageOf(old.frames[at]) : QByteArrayLiteral("jpn");
         Frame frame = fieldFrame(r, f, major, language);
-        if (frame.id.isEmpty() && f == kComment && at >= 0) {
+        if (frame.id.isEmpty() && f == kComment) {
             bool others = false;
             for (qsizetype i = 0; i < reach && !others; ++i)
                 others = fieldAt[i] == kComment && !replaced[i];
@@ -228,7 +261,7 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
                          BuildCommentPayload(r.Encoding, QString(), QString(), language)};
         }
         if (!frame.id.isEmpty())
-            before[at >= 0 ? at : reach].append(std::move(frame));
+            before[f == kComment ? commentAt : at < 0 ? reach : at].append(std::move(frame));
     }
     ID3v2Plan out;
     QList<Frame> frames;
@@ -250,7 +283,7 @@ ID3v2Plan plan(const StoredTag &old, const ID3v2TagRecord &r, const ID3v2TagReco
             }
         }
         // What the user sees in a box goes with the tag without naming it.
-        const bool shownHere = fieldAt[i] >= 0 && shownAt[fieldAt[i]] == i;
+        const bool shownHere = fieldAt[i] >= 0 && (fieldAt[i] == kComment ? seen : shownAt[fieldAt[i]]) == i;
         if (!shownHere || sealed(f))
             out.lost.append(frameName(f.id));
     }
@@ -279,10 +312,14 @@ void rewrite(const QString &target, const QString &source, qint64 audioStart, co
 {
     const bool same = io::sameFile(target, source);
     io::Fd src(io::openRead(source));
-    if (expect && vx::changedSince(*expect, vx::FileStamp::ofFd(src.get())))
+    const vx::FileStamp opened = vx::FileStamp::ofFd(src.get());
+    const auto overtaken = [&source] {
         vx::raise(vx::err::PathFileAccess,
                   source + QStringLiteral("：保存する直前に、ほかのプログラムがこのファイルを変更しました。"
                                           "もう一度保存してください。"));
+    };
+    if (expect && vx::changedSince(*expect, opened))
+        overtaken();
     const qint64 length = io::sizeOf(src.get(), source);
     // A start past the end (a damaged tag size taken at its word) would copy no audio at all.
     if (audioStart > length + 1)
@@ -294,16 +331,49 @@ void rewrite(const QString &target, const QString &source, qint64 audioStart, co
     vx::StreamedContent content;
     for (const Piece &p : pieces)
         content.size += p.bytes.size() + std::max<qint64>(p.to - p.from, 0);
+    // Another program's write while the new file is made (a file renamed over
+    // the name, or the source written in place) would go under ours, and
+    // pieces found in the source would cut a copy of another file where its
+    // audio no longer starts. So the name must still name the source, and
+    // the old content copied from must be what was read: before our writes
+    // go into the source itself, else when the new file is complete. (Not its
+    // change time: the save step's removal of a leftover link moves that.)
+    bool changed = false;
+    const auto asRead = [&](int fd, bool sizeOnly) {
+        const vx::FileStamp now = vx::FileStamp::ofFd(fd);
+        struct stat st;
+        const bool named = !same || (::stat(io::native(source).constData(), &st) == 0 &&
+                                     std::uint64_t(st.st_dev) == opened.device &&
+                                     std::uint64_t(st.st_ino) == opened.inode);
+        const bool kept = now.size == opened.size &&
+                          (sizeOnly || (now.device == opened.device && now.inode == opened.inode &&
+                                        now.modifiedNs == opened.modifiedNs));
+        changed = !named || !kept;
+        if (changed)
+            errno = ESTALE;
+        return !changed;
+    };
     // A file rewritten in place is read from the copy of its old content.
     content.write = [&](int held, vx::SaveSink &out) {
-        const int from = same && held >= 0 ? held : src.get();
+        io::duringSave();
+        const bool intoSource = same && held >= 0;
+        if (intoSource && !asRead(held, true))
+            return false;
+        const int from = intoSource ? held : src.get();
         for (const Piece &p : pieces)
             if (!out.write(p.bytes.constData(), p.bytes.size()) || (p.to > p.from && !out.copy(from, p.from, p.to)))
                 return false;
-        return true;
+        io::duringSave();
+        return intoSource ? asRead(held, true) : asRead(src.get(), false);
     };
     content.holdLimit = io::kMaxHeldBytes;
-    io::save(same ? source : target, content);
+    try {
+        io::save(same ? source : target, content);
+    } catch (const vx::RuntimeError &) {
+        if (changed)
+            overtaken();
+        throw;
+    }
 }
 
 } // namespace
@@ -458,18 +528,21 @@ int TagTextEncoding(const QString &path, qint64 audioStart)
     // What the reader reads of a tag: a hostile size costs no more here.
     io::Fd fd(io::openRead(path));
     const StoredTag tag = storedTag(fd.get(), io::sizeOf(fd.get(), path), audioStart, path, io::kMaxTagBytes);
-    int encoding = -1;
+    // The texts of the fields, which a save writes in the encoding chosen,
+    // tell it; without any, the tag's other texts do.
+    int fields = -1;
+    int others = -1;
     for (const Frame &f : tag.frames) {
         const int at = payloadOffset(f);
-        if (sealed(f) || f.body.size() <= at || !(f.id.startsWith('T') || fieldOf(f.id, tag.major) == kComment))
+        const int field = fieldOf(f.id, tag.major);
+        if (sealed(f) || f.body.size() <= at || !(f.id.startsWith('T') || field == kComment))
             continue;
         const int e = static_cast<unsigned char>(f.body[at]);
-        if (e == 1)
-            return 1;
-        if (e == 0)
-            encoding = 0;
+        int &seen = field >= 0 && field != kYear ? fields : others;
+        if (e == 0 || e == 1)
+            seen = std::max(seen, e);
     }
-    return encoding;
+    return fields >= 0 ? fields : others;
 }
 
 } // namespace ID3Module

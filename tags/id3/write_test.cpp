@@ -1,3 +1,4 @@
+#include "fileio.h"
 #include "fixture_test.h"
 
 #include "platform/core/errors.h"
@@ -25,6 +26,25 @@ ID3v2TagRecord v2(int major, int encoding = 0, bool unsync = false)
     r.MajorVersion = static_cast<quint8>(major);
     r.Encoding = static_cast<quint8>(encoding);
     r.Unsynchronisation = unsync;
+    return r;
+}
+
+// The record with one field set to a value of the round's, or cleared: the
+// text `text`, else the year (`year`), else the comment's text (its
+// description goes with a clear).
+ID3v2TagRecord withEdit(ID3v2TagRecord r, QString ID3v2TagRecord::*text, bool year, bool clear, int round)
+{
+    const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
+    if (text) {
+        r.*text = value;
+    } else if (year) {
+        r.Year = static_cast<qint16>(clear ? 0 : 1000 + round);
+        r.YearText = clear ? QString() : QString::number(r.Year);
+    } else {
+        r.CommentBody = value;
+        if (clear)
+            r.CommentDescription.clear();
+    }
     return r;
 }
 
@@ -304,12 +324,13 @@ TEST_F(WriteTest, TagBytesInsideTheID3v2TagAreNoID3v1Block)
 }
 
 // Random tags as taggers leave them (duplicate fields, comments in several
-// languages, grouped, compressed and damaged frames, a frame cut by the tag's
-// end, padding), one random field set or cleared: the field reads back as the
-// user left it, every other field as it was shown, and every frame the edit
-// did not touch (all but the field's own, or for the comment the shown one
-// and those with its language and description) stays byte for byte, in
-// order; the cut frame goes, as the editor warned.
+// languages, grouped, compressed and damaged frames, headers whose ID is no
+// frame ID, a frame cut by the tag's end, padding), one random field set or
+// cleared: the field reads back as the user left it, every other field as it
+// was shown, and every frame the edit did not touch (all but the field's own,
+// or for the comment the shown one and those with its language and
+// description) stays byte for byte, in order; the cut frame and the headers
+// that are no frames go, as the editor warned.
 TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
 {
     struct Field {
@@ -344,10 +365,16 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
         struct Made {
             QByteArray whole;   // header and body, as stored before unsynchronisation
             QByteArray payload; // behind the flags' fields; null when no reader sees text in it
+            bool stray = false; // its ID is no frame ID: the reader goes on behind it, the save drops it
         };
         QList<Made> frames;
         QList<int> present;
         for (int n = 1 + random(9); n > 0; --n) {
+            if (random(12) == 0) {
+                const char *id = v23 ? (random(2) ? "TT2\0" : "Tit2") : "tt2";
+                frames.append({v23 ? frame23(id, "junk") : frame22(id, "junk"), {}, true});
+                continue;
+            }
             // Titles and comments most often: duplicates come up.
             const int pick = random(10) < 6 ? (random(2) ? 0 : kComment) : random(3) ? random(12) : -1;
             if (pick >= 0)
@@ -398,25 +425,15 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
         const QByteArray tag = tagV2(major, unsync ? 0x80 : 0, unsync ? unsynced(body) : body);
         const QString p = put("r.mp3", tag + audio);
         ID3v2Extent extent;
-        const ID3v2TagRecord shown = ReadID3v2Tag(p, &extent);
+        ID3v2TagRecord shown = ReadID3v2Tag(p, &extent);
         ASSERT_EQ(extent.AudioStart, tag.size() + 1) << what;
 
-        ID3v2TagRecord edited = shown;
-        edited.Encoding = static_cast<quint8>(random(2));
         const int field = present.isEmpty() || random(3) == 0 ? random(12) : present[random(int(present.size()))];
+        // The encoding as the editor showed it: the edit keeps it.
+        shown.Encoding = static_cast<quint8>(field == kComment ? 1 : random(2));
         const bool clear = random(3) == 0;
-        const QString value = clear ? QString() : QStringLiteral("新%1").arg(round);
-        if (field == kYear) {
-            edited.Year = static_cast<qint16>(clear ? 0 : 1000 + round);
-            edited.YearText = clear ? QString() : QString::number(edited.Year);
-        } else if (field == kComment) {
-            edited.CommentBody = value;
-            if (clear)
-                edited.CommentDescription.clear();
-            edited.Encoding = 1; // the description as read may have no CP932 form
-        } else {
-            edited.*fields[field].text = value;
-        }
+        // A comment in UTF-16: the description as read may have no CP932 form.
+        const ID3v2TagRecord edited = withEdit(shown, fields[field].text, field == kYear, clear, round);
         WriteID3v2Tag(p, p, edited, extent.AudioStart, &shown);
 
         // The field reads back as set, every other one as shown.
@@ -443,7 +460,7 @@ TEST_F(WriteTest, RandomTagsReadBackTheEditAndKeepEveryFrameItDidNotTouch)
             if (touched && field == kComment)
                 touched = i == shownComment || (readable && !m.payload.isNull() &&
                                                 commentKey(m.payload) == commentKey(frames[shownComment].payload));
-            if (!touched)
+            if (!touched && !m.stray)
                 untouched.append(m.whole);
         }
         QList<QByteArray> after = framesOf(content(p));
@@ -478,6 +495,150 @@ TEST_F(WriteTest, FramesBehindAnExtendedHeaderAreKept)
         edited.Title = QStringLiteral("new");
         WriteID3v2Tag(p, p, edited, shown.TagSize + 11, &shown);
         EXPECT_EQ(content(p), tagV2(3, 0, artist + frame23("TIT2", latin("new") + QByteArray(1, '\0'))) + audio) << crc;
+    }
+}
+
+// The comment the user edited is the one the box showed, even where another
+// program wrote comments behind it since: theirs stay, and the user's reads
+// back, being the last.
+TEST_F(WriteTest, AnEditedCommentReplacesTheOneShownAndKeepsCommentsWrittenSince)
+{
+    const QByteArray audio = mpegFrames(2);
+    const auto comment = [](const char *language, const QByteArray &description, const QByteArray &text) {
+        return frame23("COMM", bytes({0}) + language + description + bytes({0}) + text);
+    };
+    const QByteArray mine = comment("eng", "d", "new");
+    const QByteArray norm = comment("eng", "iTunNORM", "0A2B");
+    const QByteArray title = frame23("TIT2", latin("T"));
+    struct Case {
+        const char *name;
+        QByteArray read;              // the tag the window showed
+        QByteArray now;               // the tag in the song at the save
+        QList<QByteArray> expected;   // the frames saved
+    };
+    const Case cases[] = {
+        {"unchanged", comment("eng", "d", "x"), norm + comment("eng", "d", "x") + title, {norm, mine, title}},
+        {"theirs added behind", comment("eng", "d", "x"), comment("eng", "d", "x") + norm + title, {norm, mine, title}},
+        {"theirs added behind, ours changed by them", comment("eng", "d", "x"),
+         comment("eng", "d", "y") + title + norm, {title, norm, mine}},
+        {"two of ours, theirs behind", comment("eng", "d", "x"),
+         comment("eng", "d", "x") + comment("eng", "d", "x") + norm, {norm, mine}},
+    };
+    for (const Case &c : cases) {
+        const QString p = put("c.mp3", tagV2(3, 0, c.read) + audio);
+        const ID3v2TagRecord shown = ReadID3v2Tag(p);
+        put("c.mp3", tagV2(3, 0, c.now) + audio);
+        ID3v2TagRecord edited = shown;
+        edited.MajorVersion = 3;
+        edited.CommentBody = QStringLiteral("new");
+        WriteID3v2Tag(p, p, edited, ReadLayout(p).audioStart(), &shown);
+        EXPECT_EQ(framesOf(content(p)), c.expected) << c.name;
+        EXPECT_EQ(ReadID3v2Tag(p).CommentBody, QStringLiteral("new")) << c.name;
+        EXPECT_TRUE(content(p).endsWith(audio)) << c.name;
+    }
+}
+
+// Random songs re-tagged by another program after the window read them
+// (frames added, dropped, changed, duplicated), one random field edited or
+// cleared from what the window showed: the field reads back as the user left
+// it, every other field as the other program left it, and every frame of
+// theirs the edit does not stand for (all but the field's own; for the
+// comment, those with the description the window showed) stays byte for
+// byte, in order, before their audio.
+TEST_F(WriteTest, RandomSongsChangedSinceTheReadKeepTheirFramesBesideTheEdit)
+{
+    struct Field {
+        const char *id;
+        QString ID3v2TagRecord::*text; // nullptr: the year or the comment
+    };
+    const Field fields[] = {{"TIT2", &ID3v2TagRecord::Title}, {"TPE1", &ID3v2TagRecord::Performer},
+                            {"TALB", &ID3v2TagRecord::Album}, {"TYER", nullptr}, {"COMM", nullptr}};
+    constexpr int kYear = 3;
+    constexpr int kComment = 4;
+    const auto texts = [](const ID3v2TagRecord &r) {
+        return QStringList{r.Title, r.Performer, r.Album, r.YearText, r.CommentDescription, r.CommentBody};
+    };
+    std::mt19937 rng(20261215);
+    const auto random = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char *const descriptions[] = {"", "d", "iTunNORM"};
+    const auto randomFrame = [&]() {
+        const int pick = random(7);
+        if (pick == kComment || pick == 5)
+            return frame23("COMM", bytes({0}) + (random(2) ? "eng" : "jpn") + descriptions[random(3)] + bytes({0}) +
+                                       QByteArray::number(random(100)));
+        if (pick == kYear)
+            return frame23("TYER", latin(QByteArray::number(1900 + random(100))));
+        if (pick == 6)
+            return frame23(random(2) ? "TXXX" : "PRIV", QByteArray::number(random(1000)));
+        return frame23(fields[pick].id, random(2) ? latin("v" + QByteArray::number(random(100)))
+                                                  : wide(QStringLiteral("値%1").arg(random(100))));
+    };
+    const auto descriptionOf = [](const QByteArray &frame) {
+        const QByteArray payload = frame.mid(10);
+        return payload.mid(4, payload.indexOf('\0', 4) - 4);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::string what = "round " + std::to_string(round);
+        QList<QByteArray> read;
+        for (int n = random(8); n > 0; --n)
+            read.append(randomFrame());
+        const QString p = put("s.mp3", tagV2(3, 0, read.join()) + mpegFrames(2));
+        ID3v2TagRecord shown = ReadID3v2Tag(p);
+        shown.Encoding = 1;
+
+        // The other program: frames kept, dropped, changed, and new ones anywhere.
+        QList<QByteArray> theirs;
+        for (const QByteArray &frame : read) {
+            const int fate = random(6);
+            if (fate == 0)
+                continue;
+            theirs.append(fate == 1 ? randomFrame() : frame);
+        }
+        for (int n = random(4); n > 0; --n)
+            theirs.insert(random(int(theirs.size()) + 1), randomFrame());
+        const QByteArray audio = mpegFrames(1 + random(3));
+        put("s.mp3", tagV2(3, 0, theirs.join()) + audio);
+        const ID3v2TagRecord now = ReadID3v2Tag(p);
+
+        const int field = random(5);
+        const bool clear = random(3) == 0;
+        ID3v2TagRecord edited = withEdit(shown, fields[field].text, field == kYear, clear, round);
+        edited.MajorVersion = 3;
+        if (texts(edited) == texts(shown))
+            continue; // nothing edited
+        WriteID3v2Tag(p, p, edited, ReadLayout(p).audioStart(), &shown);
+
+        // The field as the user left it, the others as they are now.
+        const ID3v2TagRecord back = ReadID3v2Tag(p);
+        QStringList expected = texts(now);
+        const QStringList mine = texts(edited);
+        if (field == kComment)
+            expected.replace(4, mine[4]), expected.replace(5, mine[5]);
+        else
+            expected.replace(field == kYear ? 3 : field, mine[field == kYear ? 3 : field]);
+        EXPECT_EQ(texts(back), expected) << what << (clear ? " cleared" : " set") << " field " << field;
+        EXPECT_TRUE(content(p).endsWith(audio)) << what;
+
+        // Their frames, but for the field's own (for the comment: those with
+        // the description shown, which the edit may stand for), as they were.
+        const QByteArray id(fields[field].id);
+        const auto standsFor = [&](const QByteArray &frame) {
+            return frame.startsWith(id) &&
+                   (field != kComment || descriptionOf(frame) == shown.CommentDescription.toUtf8());
+        };
+        QList<QByteArray> untouched = theirs;
+        untouched.removeIf(standsFor);
+        QList<QByteArray> after = framesOf(content(p));
+        after.removeIf(standsFor);
+        // At most one frame is the user's: the first that is not theirs.
+        qsizetype at = 0;
+        while (at < untouched.size() && at < after.size() && after[at] == untouched[at])
+            ++at;
+        if (at < after.size() && after.size() > untouched.size()) {
+            EXPECT_TRUE(after[at].startsWith(id)) << what;
+            after.removeAt(at);
+        }
+        EXPECT_EQ(after, untouched) << what << " field " << field;
     }
 }
 
@@ -541,5 +702,72 @@ TEST_F(WriteTest, AFieldNewToATagLongerThanTheReaderReadsGoesWithinReach)
     EXPECT_TRUE(content(p).endsWith(audio));
 }
 
+
+// Another program writes the song while the save runs (it renames its own
+// file over the name, or rewrites the song in place): the save is refused,
+// saying so, and leaves their file as they left it; a song with two names
+// keeps its old content under the other. Never theirs cut where ours found
+// the audio.
+TEST_F(WriteTest, AWriteByAnotherProgramDuringTheSaveIsRefusedAndKept)
+{
+    const QByteArray audio = mpegFrames(2);
+    const QByteArray old = tagV2(3, 0, frame23("TIT2", latin("Old")) + QByteArray(64, '\0')) + audio;
+    const QByteArray theirs = tagV2(3, 0, frame23("TALB", latin("Theirs"))) + mpegFrames(3);
+    ID3v2TagRecord r = v2(3);
+    r.Title = QStringLiteral("Mine");
+    struct Case {
+        const char *name;
+        bool rename;   // else the song is rewritten in place
+        bool twoNames; // a hard link: the save rewrites the song in place
+        int at;        // the moment: 1 as the save step starts, 2 before the new content is written, 3 once it is
+    };
+    const Case cases[] = {
+        {"renamed over as the save starts", true, false, 1},
+        {"renamed over before writing", true, false, 2},
+        {"renamed over once written", true, false, 3},
+        {"renamed over a song of two names before writing", true, true, 2},
+        {"renamed over a song of two names once written", true, true, 3},
+        {"rewritten as the save starts", false, false, 1},
+        {"rewritten once written", false, false, 3},
+        {"a song of two names rewritten as the save starts", false, true, 1},
+    };
+    for (const Case &c : cases) {
+        for (const QString &n : names())
+            QFile::remove(path(n));
+        const QString p = put("song.mp3", old);
+        const QString other = path(QStringLiteral("other.mp3"));
+        if (c.twoNames)
+            ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(other).constData()), 0);
+        const QString aside = put("aside.mp3", theirs);
+        const Layout found = ReadLayout(p);
+        int moments = 0;
+        io::setSaveHook([&] {
+            if (++moments != c.at)
+                return;
+            if (c.rename) {
+                ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(p).constData()), 0);
+            } else {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                f.write(theirs);
+            }
+        });
+        try {
+            WriteID3v2Tag(p, p, r, found.audioStart(), nullptr, &found.stamp);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const vx::RuntimeError &e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("ほかのプログラムがこのファイルを変更しました")))
+                << c.name << qPrintable(e.description());
+        }
+        io::setSaveHook(nullptr);
+        EXPECT_EQ(content(p), theirs) << c.name;
+        if (c.twoNames)
+            EXPECT_EQ(content(other), c.rename ? old : theirs) << c.name;
+        QStringList left = names();
+        left.removeAll(QStringLiteral("other.mp3"));
+        left.removeAll(QStringLiteral("aside.mp3"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("song.mp3")}) << c.name;
+    }
+}
 
 } // namespace
