@@ -342,6 +342,9 @@ TEST_F(EditorFilesTest, FailedSavesSayWhyAndLeaveTheFiles)
     ASSERT_EQ(::chmod(QFile::encodeName(sealed).constData(), 0555), 0);
     write("ro.wri", "read only");
     ASSERT_EQ(::chmod(QFile::encodeName(path("ro.wri")).constData(), 0444), 0);
+    // Protected before it is read: a mode changed since the read is a change
+    // another program made, asked about first.
+    ASSERT_EQ(::chmod(QFile::encodeName(path("a.txt")).constData(), 0444), 0);
     select(e, QStringLiteral("a.txt"));
     type(e, QStringLiteral("x"));
 
@@ -354,7 +357,6 @@ TEST_F(EditorFilesTest, FailedSavesSayWhyAndLeaveTheFiles)
     e.Command17_Click();
     // The overwrite save: its own file refused, saying why; the chosen one, writable in
     // a folder that takes no new file, is saved in place.
-    ASSERT_EQ(::chmod(QFile::encodeName(path("a.txt")).constData(), 0444), 0);
     vxtest::dialogs().files.push_back(QStringList{inSealed});
     e.Command18_Click();
     const QString denied = QStringLiteral("書き込みが許可されていません。");

@@ -150,7 +150,9 @@ SaveResult replaceWhole(const QString &target, const StreamedContent &content, c
     bool ok = replace::reserve(fd.get(), content.size) && content.write(-1, out) && finish(fd.get(), out.written());
     int e = errno;
     SaveResult saved;
-    saved.stamp = FileStamp::ofFd(fd.get());
+    // The stamp is taken once the file has its name: the rename changes its
+    // change time. This descriptor stays open for that.
+    const Fd named(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     // A failed close is a write-back error.
     if (::close(fd.release()) != 0 && ok) {
         ok = false;
@@ -174,6 +176,7 @@ SaveResult replaceWhole(const QString &target, const StreamedContent &content, c
         return failure(Failed::File, e);
     }
     syncDir(temp.dir());
+    saved.stamp = FileStamp::ofFd(named.get());
     return saved;
 }
 

@@ -115,6 +115,7 @@ PictureSource sourceOf(const struct stat &st)
     PictureSource s;
     s.bytes = st.st_size;
     s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     s.device = st.st_dev;
     s.inode = st.st_ino;
     return s;
@@ -177,7 +178,7 @@ Picture load(const QString &path, bool whileShown)
     const int fd = openRegular(path, pic.source);
     const PictureSource &read = pic.source;
     pic.file = std::make_shared<PictureFile>(
-        PictureFile{path, FileStamp{true, read.device, read.inode, read.bytes, read.modifiedNs}});
+        PictureFile{path, FileStamp{true, read.device, read.inode, read.bytes, read.modifiedNs, read.changedNs}});
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -15,6 +15,7 @@ namespace vx {
 struct PictureSource {
     qint64 bytes = -1;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     quint64 device = 0;
     quint64 inode = 0;
     bool operator==(const PictureSource &) const = default;
