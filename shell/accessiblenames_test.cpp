@@ -48,6 +48,7 @@
 #include "tags/editor/form31.h"
 #include "shell/launch.h"
 #include "testing/playerfixture.h"
+#include "platform/forms/accessnames.h"
 #include "platform/media/cddrive.h"
 
 #include <QAccessible>
@@ -71,14 +72,17 @@ protected:
     }
 };
 
-// Focusable controls under `i` that a screen reader cannot name: no name, or
-// only the name the code knows them by.
+// Focusable controls under `i` that a screen reader cannot name: no name,
+// only the name the code knows them by, or a caption read with the marks
+// that set a heading off or the colon before a field.
 void unnamedUnder(QAccessibleInterface *i, const QString &where, QStringList &out)
 {
     QObject *o = i->object();
     const QString name = i->text(QAccessible::Name).trimmed();
-    if (i->state().focusable && !i->state().invisible && (name.isEmpty() || name == o->objectName()))
-        out << QStringLiteral("%1/%2 (%3)").arg(where, o->objectName(), QString::fromLatin1(o->metaObject()->className()));
+    if (i->state().focusable && !i->state().invisible
+        && (name.isEmpty() || name == o->objectName() || name.simplified() != vx::spokenCaption(name)))
+        out << QStringLiteral("%1/%2 (%3) \"%4\"")
+                   .arg(where, o->objectName(), QString::fromLatin1(o->metaObject()->className()), name);
     for (int c = 0; c < i->childCount(); ++c)
         if (QAccessibleInterface *child = i->child(c); child && child->object() && child->object()->isWidgetType())
             unnamedUnder(child, where, out);
