@@ -267,6 +267,32 @@ TEST_F(Accessibility, LabelsWithHandlersTakeTheKeyboardAndActions)
     EXPECT_FALSE(a11y(&Label2)->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
+// A picture that answers a click is a button to the keyboard and to
+// assistive tools, named by its tooltip; one without a click is passed over.
+TEST_F(Accessibility, PicturesWithAClickAreButtonsToTheKeyboardAndTools)
+{
+    Panel &p = instance<Panel>();
+    PictureBox Picture1{&p, QStringLiteral("Picture1")};
+    PictureBox Picture2{&p, QStringLiteral("Picture2")};
+    int clicks = 0;
+    Picture1.Click = [&] { ++clicks; };
+    Picture1.setToolTip(QStringLiteral("終了します"));
+    p.Show();
+    EXPECT_EQ(Picture1.focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(Picture2.focusPolicy(), Qt::NoFocus);
+    Picture1.setFocus();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return})
+        QTest::keyClick(&Picture1, key);
+    EXPECT_EQ(clicks, 2);
+    QAccessibleInterface *a = a11y(&Picture1);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("終了します"));
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 3);
+    EXPECT_NE(a11y(&Picture2)->role(), QAccessible::Button);
+}
+
 // A label showing a value is read as the value, even when a window gave it a
 // name; what it is stays reachable as its description.
 TEST_F(Accessibility, LabelsAreReadAsWhatTheyShow)

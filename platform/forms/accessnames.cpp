@@ -6,6 +6,7 @@
 #include "frame.h"
 #include "label.h"
 #include "listbox.h"
+#include "picturebox.h"
 #include "scrollbar.h"
 #include "textbox.h"
 #include "updown.h"
@@ -261,6 +262,8 @@ void nameControls(QWidget *window)
             setDefaultAccessibleName(w, designLabel(w));
         } else if (auto *button = qobject_cast<CommandButton *>(w)) {
             setDefaultAccessibleName(button, button->text().isEmpty() ? button->toolTip() : QString());
+        } else if (auto *picture = qobject_cast<PictureBox *>(w); picture && picture->Click) {
+            setDefaultAccessibleName(picture, picture->toolTip());
         } else if (auto *bar = qobject_cast<ScrollBar *>(w)) {
             // One without a label moves what it is beside (a picture, a page of thumbnails).
             QString name = labelBefore(w, 1);
