@@ -267,6 +267,23 @@ TEST_F(Accessibility, LabelsWithHandlersTakeTheKeyboardAndActions)
     EXPECT_FALSE(a11y(&Label2)->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
+// Tab leaves every text box for the next control, a box of many lines too,
+// and leaves its text as it was.
+TEST_F(Accessibility, TabLeavesTextBoxesOfOneLineAndOfMany)
+{
+    Panel &p = instance<Panel>();
+    TextBox Text2{&p, QStringLiteral("Text2"), true};
+    CommandButton Command2{&p, QStringLiteral("Command2"), QStringLiteral("次")};
+    Text2.setText(QStringLiteral("メモ"));
+    p.Show();
+    QApplication::setActiveWindow(&p);
+    Text2.setFocus();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return Text2.editor()->hasFocus(); }));
+    QTest::keyClick(Text2.editor(), Qt::Key_Tab);
+    EXPECT_TRUE(Command2.hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_EQ(Text2.Text(), QStringLiteral("メモ"));
+}
+
 // A picture that answers a click is a button to the keyboard and to
 // assistive tools, named by its tooltip; one without a click is passed over.
 TEST_F(Accessibility, PicturesWithAClickAreButtonsToTheKeyboardAndTools)
