@@ -409,6 +409,8 @@ public:
     TextBox Text5{this, QStringLiteral("Text5")};
     ScrollBar HScroll2{this, QStringLiteral("HScroll2"), Qt::Horizontal};
     UpDown UpDown1{this, QStringLiteral("UpDown1"), Text5};
+    Label Label6{this, QStringLiteral("Label6"), QStringLiteral("では、この機能を修復します。")};
+    TextBox Text6{this, QStringLiteral("Text6")};
 };
 
 } // namespace
@@ -454,6 +456,7 @@ TEST_F(Accessibility, ControlsAreNamedFromTheWindowsDesign)
         {"slider with no label near", &d.VScroll1, "縦スクロール"},
         {"slider after the field its label names", &d.HScroll2, "音量"},
         {"up-down control of a text box", &d.UpDown1, "音量"},
+        {"text box after a sentence: it explains, it names nothing", d.Text6.editor(), ""},
     };
     for (const auto &r : rows) {
         QAccessibleInterface *i = a11y(r.read);

@@ -192,7 +192,7 @@ QString spokenCaption(const QString &caption)
 {
     // Marks that set a heading off ("■", "☆…☆") and the colon before a
     // field are read aloud as symbols, not as part of what the field holds.
-    static const QString marks = QStringLiteral("■□◆◇●○◎★☆※・▲△▼▽◀▶►<>＜＞");
+    static const QString marks = QStringLiteral("■□◆◇●○◎★☆※・▲△▼▽◀▶►");
     QString s = caption.simplified();
     qsizetype from = 0;
     qsizetype to = s.size();
@@ -217,9 +217,14 @@ QString labelBefore(const QWidget *control, int fieldsToPass)
     for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(control)) - 1; i >= 0; --i) {
         const QObject *o = siblings[i];
         if (const auto *label = qobject_cast<const Label *>(o)) {
-            if (const QString said = spokenCaption(label->text()); !said.isEmpty())
-                return said;
-            continue;
+            const QString said = spokenCaption(label->text());
+            if (said.isEmpty())
+                continue;
+            // A sentence explains what follows; it names no field.
+            static const QString sentenceEnds = QStringLiteral("。．？！?!");
+            if (sentenceEnds.contains(said.back()))
+                break;
+            return said;
         }
         if (isField(o) && --fieldsToPass < 0)
             break;

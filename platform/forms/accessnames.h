@@ -13,7 +13,8 @@ class QWidget;
 namespace vx {
 
 // The caption of the label declared just before `control` in its container,
-// else the caption of the frame that holds it ("" when neither).
+// else the caption of the frame that holds it ("" when neither, and when the
+// label before is a sentence: it explains, it does not name).
 QString designLabel(const QWidget *control);
 // A caption as a name is read: without the marks that set a heading off
 // ("■", "☆…☆") and without a colon after it.
