@@ -5,6 +5,7 @@
 #include "keys.h"
 
 #include "platform/core/errors.h"
+#include "platform/forms/accessnames.h"
 #include "platform/forms/program.h"
 #include "platform/system/system.h"
 #include "suite/settings.h"
@@ -118,9 +119,9 @@ void Form9::layoutPanes()
     HScroll1.setMin(0);
     HScroll1.setMax(9);
     HScroll1.setAccessibleName(QStringLiteral("TAR 圧縮レベル"));
-    Combo3.setAccessibleName(Label1_7.Caption());
-    Combo2.setAccessibleName(Label1_8.Caption());
-    Combo1.setAccessibleName(Label19.Caption());
+    Combo3.setAccessibleName(vx::spokenCaption(Label1_7.Caption()));
+    Combo2.setAccessibleName(vx::spokenCaption(Label1_8.Caption()));
+    Combo1.setAccessibleName(vx::spokenCaption(Label19.Caption()));
     SSTab1.setAccessibleName(QStringLiteral("圧縮形式"));
 }
 

@@ -138,6 +138,7 @@ Form03::Form03() : Page(QStringLiteral("Form03"))
     placeTitle(Label3);
     placeText(Text1, 1080, 360);
     Text1.setLocked(true);
+    Text1.setAccessibleName(QStringLiteral("修復する機能"));
     placeText(Label4, 1740, 480);
     placeText(Label5, 2280, 720);
     const qint32 warn = vx::rgb(0xA0, 0x10, 0x10);

@@ -3,6 +3,7 @@
 #include "suite/settings.h"
 #include "platform/store/lock.h"
 #include "platform/store/store.h"
+#include "testing/accessiblenames.h"
 #include "testing/harness.h"
 
 #include <QApplication>
@@ -446,6 +447,17 @@ TEST_F(Wizard, DeletesWhileTheMainProgramWritesInAnotherProcess)
     EXPECT_EQ(suite::GetSetting("MainForm", "Counter", ""), QString::fromLatin1(last));
     suite::DeleteSetting("MainForm", "Counter");
     expectIntactBut(before, "Graphic Rondix");
+}
+
+// Every page's focusable controls are named for assistive technology.
+TEST_F(Wizard, EveryFocusableControlOfEveryPageHasAName)
+{
+    QAccessible::setActive(true);
+    (instance<Form01>(), instance<Form02>(), instance<Form03>(), instance<Form04>(), instance<Form05>());
+    QStringList unnamed;
+    for (vx::Form *f : vx::FormRegistry::all())
+        unnamed << vxtest::unnamedIn(*f);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name for: " << unnamed.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

@@ -48,10 +48,10 @@
 #include "tags/editor/form31.h"
 #include "shell/launch.h"
 #include "testing/playerfixture.h"
+#include "testing/accessiblenames.h"
 #include "platform/media/cddrive.h"
 
 #include <QAccessible>
-#include <QTabWidget>
 
 namespace {
 
@@ -71,35 +71,6 @@ protected:
     }
 };
 
-// Focusable controls under `i` that a screen reader cannot name: no name, or
-// only the name the code knows them by.
-void unnamedUnder(QAccessibleInterface *i, const QString &where, QStringList &out)
-{
-    QObject *o = i->object();
-    const QString name = i->text(QAccessible::Name).trimmed();
-    if (i->state().focusable && !i->state().invisible && (name.isEmpty() || name == o->objectName()))
-        out << QStringLiteral("%1/%2 (%3)").arg(where, o->objectName(), QString::fromLatin1(o->metaObject()->className()));
-    for (int c = 0; c < i->childCount(); ++c)
-        if (QAccessibleInterface *child = i->child(c); child && child->object() && child->object()->isWidgetType())
-            unnamedUnder(child, where, out);
-}
-
-// The window shown, and each of its tab pages in turn.
-QStringList unnamedIn(vx::Form &f)
-{
-    f.show();
-    QStringList out;
-    unnamedUnder(QAccessible::queryAccessibleInterface(&f), f.objectName(), out);
-    for (QTabWidget *tabs : f.findChildren<QTabWidget *>()) {
-        for (int t = 0; t < tabs->count(); ++t) {
-            tabs->setCurrentIndex(t);
-            unnamedUnder(QAccessible::queryAccessibleInterface(tabs->widget(t)),
-                         f.objectName() + QLatin1Char(':') + tabs->tabText(t), out);
-        }
-    }
-    return out;
-}
-
 template <class... T>
 void load()
 {
@@ -117,7 +88,7 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasAName)
     QStringList unnamed;
     size_t windows = 0;
     for (vx::Form *f : vx::FormRegistry::all()) {
-        unnamed << unnamedIn(*f);
+        unnamed << vxtest::unnamedIn(*f);
         ++windows;
     }
     EXPECT_GE(windows, shell::tools().size() + 29);

@@ -40,20 +40,31 @@ Form1::Form1() : vx::Form(QStringLiteral("Form1"))
     for (int i = 0; i < 10; ++i)
         column[i]->Move(8 * kPx, (44 + i * 25) * kPx, 192 * kPx, 22 * kPx);
 
+    // Each icon is read as what it opens.
     struct Icon {
         vx::PictureBox *box;
         Glyph glyph;
+        const char *name;
     };
-    const Icon grid[] = {{&Picture1, Glyph::ImageViewer},  {&Picture2, Glyph::MediaPlayer}, {&Picture6, Glyph::CdPlayer},
-                         {&Picture11, Glyph::PluginViewer}, {&Picture3, Glyph::TextEditor},  {&Picture4, Glyph::Archiver},
-                         {&Picture5, Glyph::Launcher},      {&Picture10, Glyph::SystemInfo}, {&Picture9, Glyph::Capture},
-                         {&Picture8, Glyph::About},         {&Picture7, Glyph::Help},        {&Picture12, Glyph::Exit}};
+    const Icon grid[] = {{&Picture1, Glyph::ImageViewer, "Graphic Rondix"},
+                         {&Picture2, Glyph::MediaPlayer, "Multimedia Rondix"},
+                         {&Picture6, Glyph::CdPlayer, "AudioCD Rondix"},
+                         {&Picture11, Glyph::PluginViewer, "Susie Rondix"},
+                         {&Picture3, Glyph::TextEditor, "Scrivolt"},
+                         {&Picture4, Glyph::Archiver, "Cramlet＆Loosel"},
+                         {&Picture5, Glyph::Launcher, "Kinvoke"},
+                         {&Picture10, Glyph::SystemInfo, "Probix"},
+                         {&Picture9, Glyph::Capture, "Snapvane"},
+                         {&Picture8, Glyph::About, "Version Rondix"},
+                         {&Picture7, Glyph::Help, "ヘルプ"},
+                         {&Picture12, Glyph::Exit, "終了"}};
     for (int i = 0; i < 12; ++i) {
         vx::PictureBox &p = *grid[i].box;
         p.Move((208 + (i % 3) * 36) * kPx, (44 + (i / 3) * 34) * kPx, 28 * kPx, 28 * kPx);
         p.setBorderStyle(0);
         p.setContentsMargins(2, 2, 2, 2);
         p.setPicture(shell::icons::glyph(grid[i].glyph, 24));
+        p.setAccessibleName(QString::fromUtf8(grid[i].name));
     }
     Text1.Move(208 * kPx, 182 * kPx, 100 * kPx, 80 * kPx);
     Text1.setText(QStringLiteral("ここに入力してからSAVEしてください"));

@@ -57,6 +57,7 @@ frmAbout::frmAbout() : vx::Form(QStringLiteral("frmAbout"))
     lblDescription.setToolTipText(QStringLiteral("フリーソフトです"));
     Image2.Move(12 * kPx, 124 * kPx, 220 * kPx, 18 * kPx);
     Image2.setPicture(shell::icons::webLink(kWebAddress, 220, 18));
+    Image2.setAccessibleName(kWebAddress);
     Label2.Move(12 * kPx, 146 * kPx, 220 * kPx, 16 * kPx);
     Label2.setCaption(QStringLiteral("E-mail：") + kMailAddress);
 

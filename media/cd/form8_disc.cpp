@@ -2,6 +2,7 @@
 #include "form8.h"
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/media/cddrive.h"
 #include "platform/media/mci.h"
 
 #include <algorithm>
@@ -203,7 +204,10 @@ void Form8::skip(qint32 deltaMs)
     if (const auto position = number(query(QStringLiteral("status cd position wait"), 40))) {
         const qint64 target = qint64(*position) + deltaMs;
         CommandString = (Playing ? QStringLiteral("play cd from %1") : QStringLiteral("seek cd to %1")).arg(target);
-        vx::mciSendString(CommandString);
+        // A target off the disc moves nothing, without a word; any other
+        // failure (playback that stopped on its own) says why.
+        if (const int r = vx::mciSendString(CommandString); r != vx::mci::OutOfRange)
+            sayWhy(r);
     }
     // Back to tmsf on every path: every later refresh reads tmsf.
     SendCdCommand(QStringLiteral("set cd time format tmsf"), true, ok);

@@ -222,6 +222,59 @@ TEST_F(Form8Test, NoDiscAndGarbageCountsLoadNothingAndOneTrackLoads)
     EXPECT_TRUE(p.MediaLoaded);
 }
 
+// Fake drive: playback that stops on its own (at a sector the drive cannot
+// read, or because another disc went in while it played) is said once at
+// whichever button comes next; the same button again says nothing and works.
+TEST_F(Form8Test, PlaybackThatStopsOnItsOwnIsSaidOnceAtTheNextButton)
+{
+    const auto stopped = [&] {
+        QString mode;
+        log->real->send(QStringLiteral("status cd mode"), mode);
+        return mode == QLatin1String("stopped");
+    };
+    const struct {
+        const char *what;
+        std::set<qint32> badSectors; // before it plays, from the start of whichever track
+        std::function<void()> cause;
+        int why;
+    } causes[] = {
+        {"a sector it cannot read", {40, 190, 340}, [&] { ASSERT_TRUE(vxtest::waitUntil(stopped)); }, mci::ReadFailed},
+        {"another disc", {}, [&] { disc->insertAudio(2, 3); }, mci::DiscChanged},
+    };
+    const struct {
+        const char *name;
+        void (Form8::*click)();
+    } buttons[] = {{"Command2", &Form8::Command2_Click}, {"Command3", &Form8::Command3_Click},
+                   {"Command4", &Form8::Command4_Click}, {"Command5", &Form8::Command5_Click},
+                   {"Command7", &Form8::Command7_Click}, {"Command8", &Form8::Command8_Click},
+                   {"Command9", &Form8::Command9_Click}};
+    Form8 &p = player();
+    for (const auto &c : causes) {
+        for (const auto &b : buttons) {
+            const std::string what = std::string(c.what) + ", then " + b.name;
+            QString ignored;
+            log->real->send(QStringLiteral("stop cd"), ignored); // whatever the last round left
+            disc->badSectors.clear();
+            disc->insertAudio(3, 2);
+            disc->reads = 0;
+            p.Command3_Click();
+            ASSERT_EQ(p.NumTracks, 3) << what;
+            disc->badSectors = c.badSectors;
+            p.Command2_Click();
+            ASSERT_TRUE(vxtest::waitUntil([&] { return disc->reads > 0; })) << what;
+            ASSERT_EQ(messages(), QStringList()) << what;
+            c.cause();
+            (p.*b.click)();
+            EXPECT_EQ(messages(), QStringList{mciGetErrorString(c.why)}) << what;
+            vxtest::dialogs().messages.clear();
+            (p.*b.click)();
+            EXPECT_EQ(messages(), QStringList()) << what << ": said once";
+            EXPECT_TRUE(p.MediaLoaded) << what;
+            vxtest::dialogs().messages.clear();
+        }
+    }
+}
+
 // Fake drive: the tray button opens and closes; the empty drive unloads the
 // disc; the next disc loads afresh, also when no refresh saw the drive empty.
 TEST_F(Form8Test, DoorOpensAndClosesAndTheNextDiscLoads)
@@ -718,6 +771,63 @@ TEST_F(Form8SheetTest, ADiscThatGoesDuringPlaySaysWhyAtTheNextButton)
             EXPECT_TRUE(p.timeWindow.Text().isEmpty()) << what;
             vxtest::dialogs().messages.clear();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A one-track BIN changed by another program while it plays or pauses: the
+// next button says that playback stopped and why, once; the window then shows
+// the disc as the files now make it.
+TEST_F(Form8SheetTest, ABinChangedDuringPlaySaysSoOnceAndShowsTheDiscItNowMakes)
+{
+    const QByteArray bin = QFile::encodeName(at("r.bin"));
+    const QString changed = QStringLiteral("CUEシート「r.cue」か、それが指すファイルが変わったため、再生を止めました。");
+    const QString cut = QStringLiteral("CUEシートが指すファイル「r.bin」が再生中に短くなったため、再生が止まりました。");
+    const struct {
+        const char *what;
+        bool paused;
+        std::function<bool()> change;
+        void (Form8::*button)();
+        const char *total;
+        QStringList why; // any one of these
+    } cases[] = {
+        {"grown, playing", false, [&] { return cdtest::appendBytes(at("r.bin"), cdtest::audioSectors(150)); },
+         &Form8::Command4_Click, "Tracks: 1  Total time: 00:14:00", {changed}},
+        {"grown, paused", true, [&] { return cdtest::appendBytes(at("r.bin"), cdtest::audioSectors(150)); },
+         &Form8::Command2_Click, "Tracks: 1  Total time: 00:14:00", {changed}},
+        {"replaced by rename, playing", false,
+         [&] {
+             return cdtest::writeBytes(at("n.bin"), cdtest::audioSectors(900))
+                    && ::rename(QFile::encodeName(at("n.bin")).constData(), bin.constData()) == 0;
+         },
+         &Form8::Command7_Click, "Tracks: 1  Total time: 00:12:00", {changed}},
+        {"cut ahead of where it plays, paused", true, [&] { return ::truncate(bin.constData(), 600 * 2352) == 0; },
+         &Form8::Command3_Click, "Tracks: 1  Total time: 00:08:00", {changed}},
+        {"cut behind where it plays, playing", false, [&] { return ::truncate(bin.constData(), 60 * 2352) == 0; },
+         &Form8::Command9_Click, "Tracks: 1  Total time: 00:00:60", {changed, cut}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(cdtest::writeBytes(at("r.bin"), cdtest::audioSectors(900))) << c.what;
+        Form8 &p = playerOn("r.cue", tracksAt("r.bin", {"00:00:00"}));
+        ASSERT_TRUE(p.MediaLoaded) << c.what;
+        p.Command2_Click();
+        ASSERT_TRUE(vxtest::waitUntil([&] { return position() >= QLatin1String("01:00:01:00"); })) << c.what;
+        if (c.paused)
+            p.Command4_Click();
+        ASSERT_EQ(messages(), QStringList()) << c.what;
+        ASSERT_TRUE(c.change()) << c.what;
+        (p.*c.button)();
+        const QStringList said = messages();
+        EXPECT_EQ(said.size(), 1) << c.what << ": " << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(c.why.contains(said.value(0))) << c.what << ": " << said.value(0).toStdString();
+        vxtest::dialogs().messages.clear();
+        EXPECT_TRUE(p.MediaLoaded) << c.what;
+        EXPECT_EQ(p.totalplay.Caption(), QString::fromUtf8(c.total)) << c.what;
+        p.Command4_Click();
+        EXPECT_EQ(messages(), QStringList()) << c.what << ": said once";
     }
 }
 

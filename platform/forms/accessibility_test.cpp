@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/scrollbar.h"
+#include "platform/forms/updown.h"
 #include "testing/harness.h"
 
 #include <QAccessible>
@@ -172,6 +173,41 @@ TEST_F(Accessibility, ComboListsOpenThroughTheirActionAndChooseWithKeys)
     EXPECT_EQ(chosen, 1);
 }
 
+// A drop-down list's entry reaches assistive technology as its text and as
+// the selected row of its list, whatever sets it; a box typed in has its
+// editor for that.
+TEST_F(Accessibility, AComboBoxEntryIsReadAsItsTextAndItsListsSelectedRow)
+{
+    Panel &p = instance<Panel>();
+    for (const char *item : {"a", "b", "c"})
+        p.Combo1.AddItem(QString::fromUtf8(item));
+    p.Combo1.setListIndex(1);
+    p.Show();
+    const auto entry = [&] {
+        QAccessibleTextInterface *text = a11y(&p.Combo1)->textInterface();
+        return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text)");
+    };
+    // Read as a client walks it: the box, then its list.
+    const auto selectedRows = [&] {
+        QAccessibleTableInterface *table = a11y(&p.Combo1)->child(0)->tableInterface();
+        QList<int> rows;
+        for (int r = 0; table && r < table->rowCount(); ++r)
+            if (table->cellAt(r, 0)->state().selected)
+                rows << r;
+        return rows;
+    };
+    EXPECT_EQ(entry(), QStringLiteral("b"));
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    p.Combo1.setListIndex(2);
+    EXPECT_EQ(entry(), QStringLiteral("c"));
+    EXPECT_EQ(selectedRows(), QList<int>{2});
+    QTest::keyClick(&p.Combo1, Qt::Key_Up);
+    EXPECT_EQ(entry(), QStringLiteral("b")) << "chosen with the keyboard";
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    EXPECT_EQ(a11y(&p.Combo2)->textInterface(), nullptr) << "read at its typing box";
+    EXPECT_NE(a11y(p.Combo2.lineEdit())->textInterface(), nullptr);
+}
+
 TEST_F(Accessibility, ListsAndScrollBarsFollowTheirValueAndSelection)
 {
     Panel &p = instance<Panel>();
@@ -229,6 +265,49 @@ TEST_F(Accessibility, LabelsWithHandlersTakeTheKeyboardAndActions)
     a->actionInterface()->doAction(QStringLiteral("doubleClick"));
     EXPECT_EQ(doubles, 2);
     EXPECT_FALSE(a11y(&Label2)->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+// Tab leaves every text box for the next control, a box of many lines too,
+// and leaves its text as it was.
+TEST_F(Accessibility, TabLeavesTextBoxesOfOneLineAndOfMany)
+{
+    Panel &p = instance<Panel>();
+    TextBox Text2{&p, QStringLiteral("Text2"), true};
+    CommandButton Command2{&p, QStringLiteral("Command2"), QStringLiteral("次")};
+    Text2.setText(QStringLiteral("メモ"));
+    p.Show();
+    QApplication::setActiveWindow(&p);
+    Text2.setFocus();
+    ASSERT_TRUE(vxtest::waitUntil([&] { return Text2.editor()->hasFocus(); }));
+    QTest::keyClick(Text2.editor(), Qt::Key_Tab);
+    EXPECT_TRUE(Command2.hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_EQ(Text2.Text(), QStringLiteral("メモ"));
+}
+
+// A picture that answers a click is a button to the keyboard and to
+// assistive tools, named by its tooltip; one without a click is passed over.
+TEST_F(Accessibility, PicturesWithAClickAreButtonsToTheKeyboardAndTools)
+{
+    Panel &p = instance<Panel>();
+    PictureBox Picture1{&p, QStringLiteral("Picture1")};
+    PictureBox Picture2{&p, QStringLiteral("Picture2")};
+    int clicks = 0;
+    Picture1.Click = [&] { ++clicks; };
+    Picture1.setToolTip(QStringLiteral("終了します"));
+    p.Show();
+    EXPECT_EQ(Picture1.focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(Picture2.focusPolicy(), Qt::NoFocus);
+    Picture1.setFocus();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return})
+        QTest::keyClick(&Picture1, key);
+    EXPECT_EQ(clicks, 2);
+    QAccessibleInterface *a = a11y(&Picture1);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("終了します"));
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 3);
+    EXPECT_NE(a11y(&Picture2)->role(), QAccessible::Button);
 }
 
 // A label showing a value is read as the value, even when a window gave it a
@@ -312,7 +391,7 @@ public:
     Label Label2{this, QStringLiteral("Label2"), QStringLiteral("■切替速度")};
     ScrollBar HScroll1{this, QStringLiteral("HScroll1"), Qt::Horizontal};
     TextBox Text2{this, QStringLiteral("Text2")};
-    Label Label3{this, QStringLiteral("Label3"), QStringLiteral("倍率")};
+    Label Label3{this, QStringLiteral("Label3"), QStringLiteral("☆倍率☆：")};
     ComboBox Combo1{this, QStringLiteral("Combo1"), 2};
     ListBox List1{this, QStringLiteral("List1")};
     TextBox Text3{this, QStringLiteral("Text3"), true};
@@ -325,6 +404,13 @@ public:
     FileListBox File2{this, QStringLiteral("File2")};
     CommandButton Command1{this, QStringLiteral("Command1")};
     Label Label4{this, QStringLiteral("Label4")};
+    ScrollBar VScroll1{this, QStringLiteral("VScroll1"), Qt::Vertical};
+    Label Label5{this, QStringLiteral("Label5"), QStringLiteral("■音量")};
+    TextBox Text5{this, QStringLiteral("Text5")};
+    ScrollBar HScroll2{this, QStringLiteral("HScroll2"), Qt::Horizontal};
+    UpDown UpDown1{this, QStringLiteral("UpDown1"), Text5};
+    Label Label6{this, QStringLiteral("Label6"), QStringLiteral("では、この機能を修復します。")};
+    TextBox Text6{this, QStringLiteral("Text6")};
 };
 
 } // namespace
@@ -353,7 +439,8 @@ TEST_F(Accessibility, ControlsAreNamedFromTheWindowsDesign)
         const char *name;
     } rows[] = {
         {"text box after its label", d.Text1.editor(), "縦の長さ"},
-        {"text box after its label and slider", d.Text2.editor(), "■切替速度"},
+        {"text box after its label and slider", d.Text2.editor(), "切替速度"},
+        {"slider after its label", &d.HScroll1, "切替速度"},
         {"combo box after its label", &d.Combo1, "倍率"},
         {"list after a field: no label of its own", &d.List1, ""},
         {"text box after a field", d.Text3.editor(), ""},
@@ -366,6 +453,10 @@ TEST_F(Accessibility, ControlsAreNamedFromTheWindowsDesign)
         {"file list named by the window", &d.File2, "画像ファイル"},
         {"button without a caption", &d.Command1, "終了します"},
         {"empty label with a click", &d.Label4, "画像の番号と数"},
+        {"slider with no label near", &d.VScroll1, "縦スクロール"},
+        {"slider after the field its label names", &d.HScroll2, "音量"},
+        {"up-down control of a text box", &d.UpDown1, "音量"},
+        {"text box after a sentence: it explains, it names nothing", d.Text6.editor(), ""},
     };
     for (const auto &r : rows) {
         QAccessibleInterface *i = a11y(r.read);
@@ -375,6 +466,9 @@ TEST_F(Accessibility, ControlsAreNamedFromTheWindowsDesign)
     EXPECT_EQ(a11y(d.Text1.editor())->text(QAccessible::Description), QStringLiteral("ピクセル単位"));
     EXPECT_EQ(a11y(&d.Combo1)->text(QAccessible::Value), QStringLiteral("1.0")) << "the entry is its value";
     EXPECT_EQ(a11y(&d.Drive1)->role(), QAccessible::ComboBox);
+    for (ScrollBar *bar : {&d.HScroll1, &d.VScroll1})
+        EXPECT_TRUE(bar->focusPolicy() & Qt::TabFocus) << bar->Name().toStdString() << ": reached with Tab";
+
 
     // The design as it is when the window shows again: a new caption is
     // read, and a name the window gives after all wins.

@@ -6,9 +6,13 @@
 #include "frame.h"
 #include "label.h"
 #include "listbox.h"
+#include "picturebox.h"
+#include "scrollbar.h"
 #include "textbox.h"
+#include "updown.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
@@ -17,23 +21,86 @@ namespace vx {
 
 namespace {
 
+// The list that drops down keeps the entry's row selected, so that it reads
+// as the chosen one whether it is open or not. The window's own changes of
+// the entry come with signals blocked: the row is set again whenever the box
+// is read.
+void selectEntryInList(QComboBox *combo)
+{
+    QItemSelectionModel *selection = combo->view()->selectionModel();
+    if (!selection)
+        return;
+    const int row = combo->currentIndex();
+    const QModelIndex entry =
+        row < 0 ? QModelIndex() : combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    if (entry.isValid() ? selection->selectedIndexes() == QModelIndexList{entry} : !selection->hasSelection())
+        return;
+    if (entry.isValid())
+        selection->select(entry, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clearSelection();
+}
+
+void followEntryInList(QComboBox *combo)
+{
+    const char kFollowed[] = "vxEntrySelectedInList";
+    if (combo->property(kFollowed).toBool())
+        return;
+    combo->setProperty(kFollowed, true);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { selectEntryInList(combo); });
+    selectEntryInList(combo);
+}
+
 // A combo box read by its name, with the entry it shows as its value. Qt's
 // own reads the entry as the name on Linux, so a drive list named "ドライブ"
 // would be read as "/", and a combo box without a name as if it had one.
-class ComboAccessible : public QAccessibleWidget {
+// The entry is also its text (a box typed in has its own editor for that),
+// and the entry's row is the one selected in the list: AT-SPI has no value
+// text for a combo box, and clients read the entry from one of those two.
+class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ComboAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+    QString shown() const { return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText(); }
 
     QString text(QAccessible::Text t) const override
     {
-        const QString shown = box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
-        return t == QAccessible::Value ? shown : QAccessibleWidget::text(t);
+        selectEntryInList(box());
+        return t == QAccessible::Value ? shown() : QAccessibleWidget::text(t);
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface && !box()->isEditable())
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        selectEntryInList(box());
+        return shown().mid(start, end - start);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
     }
     // The list that drops down, and the box typed in when there is one.
     int childCount() const override { return box()->isEditable() ? 2 : 1; }
     QAccessibleInterface *child(int index) const override
     {
+        selectEntryInList(box());
         if (index == 0)
             return QAccessible::queryAccessibleInterface(box()->view());
         if (index == 1 && box()->isEditable())
@@ -121,28 +188,60 @@ bool isField(const QObject *o)
 
 } // namespace
 
-QString designLabel(const QWidget *control)
+QString spokenCaption(const QString &caption)
+{
+    // Marks that set a heading off ("■", "☆…☆") and the colon before a
+    // field are read aloud as symbols, not as part of what the field holds.
+    static const QString marks = QStringLiteral("■□◆◇●○◎★☆※・▲△▼▽◀▶►");
+    QString s = caption.simplified();
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && (marks.contains(s[from]) || s[from].isSpace()))
+        ++from;
+    while (to > from && (marks.contains(s[to - 1]) || s[to - 1] == QLatin1Char(':') || s[to - 1] == QChar(0xFF1A)
+                         || s[to - 1].isSpace()))
+        --to;
+    return s.mid(from, to - from);
+}
+
+namespace {
+
+// The nearest label back from `control` in its container, passing over at
+// most `fieldsToPass` fields (a scroll bar beside the field it sets).
+QString labelBefore(const QWidget *control, int fieldsToPass)
 {
     const QWidget *container = control->parentWidget();
     if (!container)
         return {};
-    // Back from the control to the nearest label, past buttons and scroll
-    // bars that go with the field, but not past another field: that label
-    // is the other field's.
     const QObjectList &siblings = container->children();
     for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(control)) - 1; i >= 0; --i) {
         const QObject *o = siblings[i];
         if (const auto *label = qobject_cast<const Label *>(o)) {
-            if (!label->text().trimmed().isEmpty())
-                return label->text().simplified();
-            continue;
+            const QString said = spokenCaption(label->text());
+            if (said.isEmpty())
+                continue;
+            // A sentence explains what follows; it names no field.
+            static const QString sentenceEnds = QStringLiteral("。．？！?!");
+            if (sentenceEnds.contains(said.back()))
+                break;
+            return said;
         }
-        if (isField(o))
+        if (isField(o) && --fieldsToPass < 0)
             break;
     }
     if (const auto *frame = qobject_cast<const Frame *>(container))
-        return frame->Caption().simplified();
+        return spokenCaption(frame->Caption());
     return {};
+}
+
+} // namespace
+
+// Back from the control to the nearest label, past buttons and scroll bars
+// that go with the field, but not past another field: that label is the
+// other field's.
+QString designLabel(const QWidget *control)
+{
+    return labelBefore(control, 0);
 }
 
 void nameControls(QWidget *window)
@@ -168,7 +267,20 @@ void nameControls(QWidget *window)
             setDefaultAccessibleName(w, designLabel(w));
         } else if (auto *button = qobject_cast<CommandButton *>(w)) {
             setDefaultAccessibleName(button, button->text().isEmpty() ? button->toolTip() : QString());
+        } else if (auto *picture = qobject_cast<PictureBox *>(w); picture && picture->Click) {
+            setDefaultAccessibleName(picture, picture->toolTip());
+        } else if (auto *bar = qobject_cast<ScrollBar *>(w)) {
+            // One without a label moves what it is beside (a picture, a page of thumbnails).
+            QString name = labelBefore(w, 1);
+            if (name.isEmpty())
+                name = bar->orientation() == Qt::Horizontal ? QStringLiteral("横スクロール") : QStringLiteral("縦スクロール");
+            setDefaultAccessibleName(w, name);
+        } else if (auto *spin = qobject_cast<UpDown *>(w)) {
+            if (TextBox *buddy = spin->buddy())
+                setDefaultAccessibleName(spin, buddy->editor()->accessibleName());
         }
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            followEntryInList(combo);
     }
 }
 

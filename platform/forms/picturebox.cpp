@@ -1,15 +1,78 @@
 #include "picturebox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace vx {
+
+namespace {
+
+// A picture that answers a click is a button to assistive tools: pressed
+// through its action, named by its tooltip (accessnames.h).
+class PictureAccessible : public QAccessibleWidget {
+public:
+    explicit PictureAccessible(PictureBox *box) : QAccessibleWidget(box, QAccessible::Client) {}
+    PictureBox *box() const { return static_cast<PictureBox *>(widget()); }
+    QAccessible::Role role() const override { return box()->Click ? QAccessible::Button : QAccessible::Client; }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (box()->Click)
+            names << pressAction();
+        return names;
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && box()->Click)
+            box()->press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *pictureAccessible(const QString &, QObject *object)
+{
+    if (auto *box = qobject_cast<PictureBox *>(object))
+        return new PictureAccessible(box);
+    return nullptr;
+}
+
+const bool factoryInstalled = (QAccessible::installFactory(pictureAccessible), true);
+
+} // namespace
 
 PictureBox::PictureBox(Form *form, const QString &name, QWidget *container)
     : Control(form, name, container)
 {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+}
+
+void PictureBox::press()
+{
+    fire(Click);
+}
+
+void PictureBox::showEvent(QShowEvent *e)
+{
+    QFrame::showEvent(e);
+    // Handlers are set by the window's load, before it shows: a picture that
+    // answers a click is reached with Tab like a button.
+    if (Click && focusPolicy() == Qt::NoFocus)
+        setFocusPolicy(Qt::TabFocus);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()
+        && Click && focusPolicy() == Qt::TabFocus) {
+        press();
+        return;
+    }
+    QFrame::keyPressEvent(e);
 }
 
 void PictureBox::setPicture(const QPixmap &pm)

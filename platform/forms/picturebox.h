@@ -25,7 +25,12 @@ public:
     MouseHandler MouseMove;
     MouseHandler MouseUp;
 
+    // What a click does, from the keyboard or an assistive tool.
+    void press();
+
 protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;

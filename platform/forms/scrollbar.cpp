@@ -8,6 +8,8 @@ ScrollBar::ScrollBar(Form *form, const QString &name, Qt::Orientation o, QWidget
     : Control(form, name, container)
 {
     setOrientation(o);
+    // Reached with Tab and moved with the arrow and page keys, as with the mouse.
+    setFocusPolicy(Qt::StrongFocus);
     setRange(0, 32767);
     setSingleStep(1);
     setPageStep(1);

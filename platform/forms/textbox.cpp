@@ -21,6 +21,9 @@ TextBox::TextBox(Form *form, const QString &name, bool multiLine, QWidget *conta
     if (multiLine) {
         plain_ = new QPlainTextEdit(this);
         plain_->setObjectName(name + QStringLiteral("_edit"));
+        // Tab goes on to the next control, as in a one-line box: a box that
+        // kept it would hold the keyboard there for good.
+        plain_->setTabChangesFocus(true);
         connect(plain_, &QPlainTextEdit::textChanged, this, onUserChange);
     } else {
         line_ = new QLineEdit(this);

@@ -1,5 +1,6 @@
 #include "updown.h"
 
+#include "accessnames.h"
 #include "controls.h"
 
 #include <QKeyEvent>
@@ -15,7 +16,8 @@ UpDown::UpDown(Form *form, const QString &name, TextBox &buddy)
       down_(new QToolButton(this))
 {
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(QStringLiteral("上下"));
+    // Read as the value it sets.
+    setDefaultAccessibleName(this, buddy.accessibleName().isEmpty() ? designLabel(&buddy) : buddy.accessibleName());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+#include <utility>
 
 namespace vx::cd {
 
@@ -111,13 +112,21 @@ void CdAudioDevice::stopStream()
     });
 }
 
-// A stream that ended leaves the disc stopped where it ended.
+// A stream that ended leaves the disc stopped where it ended; one that ended
+// at a sector it could not read is said at the next command.
 void CdAudioDevice::settle()
 {
     if (stream_ && stream_->ended()) {
+        if (stream_->failed())
+            stopped_ = mci::ReadFailed;
         stopStream();
         mode_ = Mode::Stopped;
     }
+}
+
+int CdAudioDevice::takeStopped()
+{
+    return std::exchange(stopped_, mci::NoError);
 }
 
 qint32 CdAudioDevice::position()
@@ -134,12 +143,19 @@ int CdAudioDevice::readDisc()
         return r;
     if (toc->refused)
         setCdErrorText(toc->refused, toc->refusal);
+    settle();
     if (*toc != toc_) {
+        // Another disc cut playback short: said at the next command that
+        // acts on the disc. An empty drive or a refused image says why itself.
+        if (mode_ != Mode::Stopped && toc->present())
+            stopped_ = stream_ && stream_->failed() ? mci::ReadFailed : mci::DiscChanged;
         stopStream();
         mode_ = Mode::Stopped;
         toc_ = *toc;
         pos_ = toc_.present() ? toc_.tracks.front().start : 0;
     }
+    if (!toc_.present())
+        stopped_ = mci::NoError;
     return mci::NoError;
 }
 
@@ -148,6 +164,15 @@ int CdAudioDevice::needDisc()
     if (const int r = readDisc())
         return r;
     return toc_.present() ? mci::NoError : noDisc();
+}
+
+// A command that plays, pauses, stops or moves: why playback stopped on its
+// own comes first, in place of the command (the disc is stopped already).
+int CdAudioDevice::actOnDisc()
+{
+    if (const int r = needDisc())
+        return r;
+    return takeStopped();
 }
 
 QString CdAudioDevice::lengthText(qint64 sectors) const
@@ -184,9 +209,8 @@ int CdAudioDevice::command(const QString &verb, const QStringList &args, QString
         return mci::UnknownCommand;
     if (!args.isEmpty())
         return mci::BadArguments;
-    if (const int r = needDisc())
+    if (const int r = actOnDisc())
         return r;
-    settle();
     if (is(verb, "stop")) {
         stopStream();
         mode_ = Mode::Stopped;
@@ -308,7 +332,7 @@ int CdAudioDevice::seek(const QStringList &args)
 {
     if (args.size() != 2 || !is(args[0], "to"))
         return mci::BadArguments;
-    if (const int r = needDisc())
+    if (const int r = actOnDisc())
         return r;
     qint32 lsn = 0;
     if (is(args[1], "start"))
@@ -326,9 +350,8 @@ int CdAudioDevice::play(const QStringList &args)
     const bool from = args.size() == 2 && is(args[0], "from");
     if (!args.isEmpty() && !from)
         return mci::BadArguments;
-    if (const int r = needDisc())
+    if (const int r = actOnDisc())
         return r;
-    settle();
     qint32 start = 0;
     if (from) {
         if (const int r = target(args[1], start))
@@ -372,7 +395,10 @@ int CdAudioDevice::door(bool open)
         stopStream();
         mode_ = Mode::Stopped;
     }
-    return call([open](CdMedium &m) { return m.setDoor(open); });
+    const int r = call([open](CdMedium &m) { return m.setDoor(open); });
+    if (open && r == mci::NoError)
+        stopped_ = mci::NoError; // the disc is out: nothing left to say of it
+    return r;
 }
 
 CdAudioDevices::CdAudioDevices() = default;

@@ -40,6 +40,7 @@ private:
     int readDisc();
     // readDisc, and the error of a command that needs a disc when there is none.
     int needDisc();
+    int actOnDisc();
     int status(const QStringList &args, QString &reply);
     int info(const QStringList &args, QString &reply);
     int target(const QString &text, qint32 &lsn) const;
@@ -48,6 +49,9 @@ private:
     int door(bool open);
     void settle();
     void stopStream();
+    // Why playback stopped on its own since the last command that acts on
+    // the disc (0: it did not); cleared as it is returned.
+    int takeStopped();
     qint32 position();
     // The error of a command that needs a disc when there is none.
     int noDisc() const { return toc_.refused ? toc_.refused : mci::NoDisc; }
@@ -59,6 +63,7 @@ private:
     Toc toc_;
     qint32 pos_ = 0;
     Mode mode_ = Mode::Stopped;
+    int stopped_ = 0;
     bool milliseconds_ = false;
 };
 

@@ -169,6 +169,7 @@ TEST_F(CdAudioTest, UnreadableSectorEndsPlaybackThereAndDataTracksAreSkipped)
     EXPECT_EQ(medium->reads, 75 + 20);
 
     medium->insert({{75, true}, {75, false}});
+    EXPECT_EQ(send("play cd from 2"), mci::ReadFailed) << "why the last playback stopped comes first";
     EXPECT_EQ(send("play cd from 2"), mci::NoAudioTrack);
     EXPECT_EQ(ask("status cd mode"), QStringLiteral("stopped"));
 }
@@ -201,6 +202,81 @@ TEST_F(CdAudioTest, DoorStopsPlaybackFirstAndAChangedDiscStartsAtItsBeginning)
     medium->doorResult = mci::NoDoor;
     EXPECT_EQ(send("set cd door open"), mci::NoDoor);
     EXPECT_EQ(send("set cd door ajar"), mci::BadArguments);
+}
+
+// Playback that stops on its own is said once, by the next command that
+// plays, pauses, stops or moves, in place of that command; queries between
+// say nothing of it. Stopping that the user asked for, or an empty drive
+// (which says why itself), leaves nothing to say.
+TEST_F(CdAudioTest, PlaybackThatStopsOnItsOwnIsSaidOnceByTheNextCommandThatActs)
+{
+    const auto playing = [&] {
+        ASSERT_EQ(send("play cd from 1"), 0);
+        ASSERT_TRUE(vxtest::waitUntil([&] { return medium->reads > 0; }));
+    };
+    const struct {
+        const char *what;
+        std::function<void()> cause;
+        int why;
+    } causes[] = {
+        {"a sector it cannot read",
+         [&] {
+             medium->badSectors = {40};
+             playing();
+             ASSERT_TRUE(vxtest::waitUntil([] { return ask("status cd mode") == QLatin1String("stopped"); }));
+         },
+         mci::ReadFailed},
+        {"another disc while it plays", [&] { playing(); medium->insertAudio(3, 1); }, mci::DiscChanged},
+        {"another disc while it pauses",
+         [&] {
+             playing();
+             ASSERT_EQ(send("pause cd"), 0);
+             medium->insertAudio(3, 1);
+         },
+         mci::DiscChanged},
+        {"another disc while stopped", [&] { medium->insertAudio(3, 1); }, 0},
+        {"taken out while it plays, the empty drive seen, another put in",
+         [&] {
+             playing();
+             medium->eject();
+             ASSERT_EQ(ask("status cd media present"), QStringLiteral("false"));
+             medium->insertAudio(3, 1);
+         },
+         0},
+        {"the tray opened and closed while it plays",
+         [&] {
+             playing();
+             ASSERT_EQ(send("set cd door open"), 0);
+             ASSERT_EQ(send("set cd door closed"), 0);
+         },
+         0},
+        {"stopped by the user before a sector it cannot read",
+         [&] {
+             medium->badSectors = {140};
+             playing();
+             ASSERT_EQ(send("stop cd"), 0);
+         },
+         0},
+    };
+    for (const auto &c : causes) {
+        for (const char *command : {"play cd", "pause cd", "stop cd", "seek cd to 1"}) {
+            const std::string what = std::string(c.what) + ", then " + command;
+            medium->badSectors.clear();
+            medium->trayIsOpen = false;
+            medium->reads = 0;
+            medium->insertAudio(2, 2);
+            openCd();
+            c.cause();
+            EXPECT_TRUE(ask("status cd number of tracks").toInt() > 0) << what;
+            EXPECT_EQ(send(command), c.why) << what;
+            if (c.why) {
+                EXPECT_EQ(ask("status cd mode"), QStringLiteral("stopped")) << what << ": in place of the command";
+                EXPECT_FALSE(cdErrorString(c.why).isEmpty()) << what;
+            }
+            EXPECT_EQ(send(command), 0) << what << ": said once";
+            ASSERT_EQ(send("close cd"), 0);
+        }
+    }
 }
 
 TEST_F(CdAudioTest, DriveThatDoesNotAnswerGivesATimeoutNotAFrozenWindow)

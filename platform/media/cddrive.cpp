@@ -58,6 +58,8 @@ QString cdErrorString(int error)
     case mci::CueDataMissing: return QStringLiteral("CUEシートが指すファイルが見つかりません。");
     case mci::CueDataUnreadable: return QStringLiteral("CUEシートが指すファイルを読めません。");
     case mci::CueDataFormat: return QStringLiteral("CUEシートが指すファイルの形式は再生できません。");
+    case mci::ReadFailed: return QStringLiteral("CDの読めない部分で再生が止まりました。");
+    case mci::DiscChanged: return QStringLiteral("CDが入れ替わったため、再生を止めました。");
     default: return QString();
     }
 }

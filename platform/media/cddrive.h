@@ -24,6 +24,8 @@ inline constexpr int BadCueSheet = 318;   // the image's sheet does not make a d
 inline constexpr int CueDataMissing = 319; // a data file of the sheet is not there
 inline constexpr int CueDataUnreadable = 320; // a data file of the sheet is no regular file, or not ours to read
 inline constexpr int CueDataFormat = 321; // a data file of a kind other than raw CD sound
+inline constexpr int ReadFailed = 322;    // playback stopped at a sector that could not be read
+inline constexpr int DiscChanged = 323;   // playback stopped because another disc is in
 } // namespace mci
 
 // Text of the CD device's error numbers ("" for others).

@@ -120,8 +120,9 @@ void layOut(const std::vector<DataFile> &files, const std::vector<SheetTrack> &t
 }
 
 // Sectors of a data file, as CD sound (16-bit samples, low byte first); each
-// sector read at its own size, sound being its first 2352 bytes.
-bool readSectors(const DataFile &file, const Piece &p, qint32 first, int count, char *out)
+// sector read at its own size, sound being its first 2352 bytes. `cut` tells
+// a file that ends before them from one that cannot be read.
+bool readSectors(const DataFile &file, const Piece &p, qint32 first, int count, char *out, bool &cut)
 {
     // Raw sectors come in one read; others one at a time.
     const int per = p.sectorBytes == kSectorBytes ? count : 1;
@@ -135,8 +136,10 @@ bool readSectors(const DataFile &file, const Piece &p, qint32 first, int count, 
             const ssize_t n = ::pread(file.data.fd(), to + got, size_t(bytes - got), off_t(from + got));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                return false; // the file was cut since it was read
+            if (n <= 0) {
+                cut = n == 0; // the file was cut since it was read
+                return false;
+            }
             got += n;
         }
         std::memset(to + bytes, 0, size_t(qint64(per) * kSectorBytes - bytes));
@@ -182,6 +185,10 @@ public:
             }
             sheet_ = text;
             toc_.disc = ++discs_;
+            if (discs_ > 1)
+                setCdErrorText(mci::DiscChanged,
+                               QStringLiteral("CUEシート「%1」か、それが指すファイルが変わったため、再生を止めました。")
+                                   .arg(QFileInfo(path_).fileName()));
         }
         toc = toc_;
         return mci::NoError;
@@ -198,8 +205,13 @@ public:
             const int n = std::min(count, piece.start + piece.count - lsn);
             if (!piece.file || !piece.audio)
                 std::memset(buffer, 0, size_t(n) * kSectorBytes);
-            else if (!readSectors(files_[*piece.file], piece, lsn - piece.start, n, buffer))
-                return mci::DeviceFailed;
+            else if (bool cut = false; !readSectors(files_[*piece.file], piece, lsn - piece.start, n, buffer, cut)) {
+                const QString &name = files_[*piece.file].name;
+                setCdErrorText(mci::ReadFailed,
+                               cut ? QStringLiteral("CUEシートが指すファイル「%1」が再生中に短くなったため、再生が止まりました。").arg(name)
+                                   : QStringLiteral("CUEシートが指すファイル「%1」を読めないため、再生が止まりました。").arg(name));
+                return mci::ReadFailed;
+            }
             lsn += n;
             count -= n;
             buffer += qint64(n) * kSectorBytes;

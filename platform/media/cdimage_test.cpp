@@ -121,6 +121,31 @@ TEST_F(CdImageTest, OneTrackDataFirstAndTruncatedImages)
     EXPECT_EQ(send("close cd"), 0);
 }
 
+// What an image tells of a read that fails and of a disc read afresh names
+// the file: cut short while it plays, or changed by another program.
+TEST_F(CdImageTest, AReadPastACutAndAChangedImageNameTheirFile)
+{
+    ASSERT_TRUE(cdtest::writeImage(path("c.cue"), {{150}, {150}}));
+    std::shared_ptr<cd::CdMedium> image;
+    ASSERT_EQ(cd::openCueImage(path("c.cue"), image), 0);
+    cd::Toc toc;
+    ASSERT_EQ(image->readToc(toc), 0);
+    ASSERT_EQ(toc.tracks.size(), 2u);
+    QByteArray sector(cd::kSectorBytes, '\0');
+    ASSERT_EQ(image->readAudio(200, 1, sector.data()), 0);
+    ASSERT_EQ(::truncate(QFile::encodeName(path("c.bin")).constData(), 100 * cd::kSectorBytes), 0);
+    EXPECT_EQ(image->readAudio(99, 1, sector.data()), 0) << "what is left still reads";
+    EXPECT_EQ(image->readAudio(200, 1, sector.data()), mci::ReadFailed);
+    EXPECT_EQ(cdErrorString(mci::ReadFailed),
+              QStringLiteral("CUEシートが指すファイル「c.bin」が再生中に短くなったため、再生が止まりました。"));
+    ASSERT_EQ(image->readToc(toc), 0);
+    EXPECT_EQ(toc.tracks.size(), 1u) << "read afresh: the data that is left";
+    EXPECT_EQ(cdErrorString(mci::DiscChanged),
+              QStringLiteral("CUEシート「c.cue」か、それが指すファイルが変わったため、再生を止めました。"));
+    setCdErrorText(mci::ReadFailed, {});
+    setCdErrorText(mci::DiscChanged, {});
+}
+
 // A sheet whose data file is a FIFO is no disc, at once: the image reader
 // never waits on it.
 TEST_F(CdImageTest, ASheetNamingAFifoIsNoDisc)

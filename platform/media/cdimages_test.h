@@ -88,6 +88,12 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+inline bool appendBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::Append) && f.write(bytes) == bytes.size();
+}
+
 // Writes `cue` and its BIN beside it; `cutBytes` leaves the BIN short by that much.
 inline bool writeImage(const QString &cue, const std::vector<TrackPlan> &tracks, qint64 cutBytes = 0)
 {

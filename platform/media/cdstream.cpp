@@ -201,6 +201,11 @@ bool CdStream::ended()
     return d->ended;
 }
 
+bool CdStream::failed() const
+{
+    return d->failedAt >= 0;
+}
+
 qint32 CdStream::position()
 {
     if (ended()) {

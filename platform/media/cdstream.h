@@ -26,6 +26,8 @@ public:
     int resume();
     // Everything played, or a sector could not be read.
     bool ended();
+    // A sector could not be read: the stream ends (or ended) there.
+    bool failed() const;
     // The sector now heard (after the end: where it ended).
     qint32 position();
 
