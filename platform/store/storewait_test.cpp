@@ -12,13 +12,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -335,6 +339,96 @@ TEST_F(StoreWaitTest, WhatAnEndedProgramLeftBesideTheStoreIsTakenOverOrLeft)
         EXPECT_EQ(QFile::exists(QFile::decodeName(row.name)), row.stays);
         QFile::remove(QFile::decodeName(row.name));
     }
+}
+
+// Several programs change settings while another takes the lock now and then;
+// each ends by itself or is killed at any moment. Every change a program made
+// lands, in order, but the one it was making when it was killed.
+TEST_F(StoreWaitTest, NoChangeIsLostWhateverBecomesOfTheProgramThatMadeIt)
+{
+    QRandomGenerator rng(20261213);
+    constexpr int kPrograms = 4;
+    vxtest::writeBytes(StorePath(App), "[Other]\r\nx=1\r\n");
+    struct Program {
+        pid_t pid;
+        int reports;
+        int killAt; // 0: it ends by itself
+        int last = 0;
+        bool done = false;
+    };
+    std::vector<Program> programs;
+    for (int i = 0; i < kPrograms; ++i) {
+        const int count = rng.bounded(100, 400);
+        const int pause = rng.bounded(1, 4);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Each program its own section; every change it made is told.
+            ::close(fds[0]);
+            for (int n = 1; n <= count; ++n) {
+                try {
+                    SaveSetting(App, QStringLiteral("P%1").arg(i), q("k"), QString::number(n));
+                } catch (...) {
+                    ::_exit(2);
+                }
+                if (::write(fds[1], &n, sizeof n) != sizeof n)
+                    ::_exit(3);
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            }
+            FlushPending(true);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        programs.push_back({pid, fds[0], i % 2 ? 0 : rng.bounded(1, count)});
+    }
+    const auto running = [&] {
+        return std::any_of(programs.begin(), programs.end(), [](const Program &p) { return !p.done; });
+    };
+    while (running()) {
+        hold();
+        const int heldFor = int(rng.bounded(150));
+        const int freeFor = int(rng.bounded(40));
+        for (int t = 0; t < heldFor + freeFor; t += 5) {
+            if (t >= heldFor)
+                release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (Program &p : programs) {
+                if (p.done)
+                    continue;
+                int n;
+                while (::read(p.reports, &n, sizeof n) == sizeof n)
+                    p.last = n;
+                if (p.killAt && p.last >= p.killAt)
+                    ::kill(p.pid, SIGKILL);
+                int status;
+                if (::waitpid(p.pid, &status, WNOHANG) == p.pid) {
+                    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << WEXITSTATUS(status);
+                    p.done = true;
+                }
+            }
+        }
+        release();
+    }
+    for (Program &p : programs) {
+        int n;
+        while (::read(p.reports, &n, sizeof n) == sizeof n)
+            p.last = n;
+        ::close(p.reports);
+    }
+    ASSERT_TRUE(landed());
+    for (int i = 0; i < kPrograms; ++i) {
+        SCOPED_TRACE(i);
+        const int stored = GetSetting(App, QStringLiteral("P%1").arg(i), q("k"), q("0")).toInt();
+        ASSERT_TRUE(landed());
+        EXPECT_TRUE(stored == programs[i].last || stored == programs[i].last + 1)
+            << "stored " << stored << ", last told " << programs[i].last;
+    }
+    EXPECT_TRUE(raw().startsWith("[Other]\r\nx=1\r\n"));
+    EXPECT_EQ(QDir(config_).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({q("Velmora 200X.ini"), q("Velmora 200X.ini.lock")}));
 }
 
 } // namespace
