@@ -154,6 +154,7 @@ bool takeOver(const Store &store)
             if (o.own.sections.contains(c.section, Qt::CaseInsensitive))
                 c.sectionWasStored = false;
             c.seq = s.nextSeq++;
+            c.takenOver = true;
             q.changes.append(std::move(c));
         }
     }
@@ -515,8 +516,9 @@ void DiscardPending()
 {
     std::lock_guard g(state().data);
     for (auto &[path, q] : state().queues) {
-        q.changes.clear();
-        q.own = {};
+        q.changes.removeIf([](const Change &c) { return !c.takenOver; });
+        if (q.changes.isEmpty())
+            q.own = {};
         keep(q);
     }
 }

@@ -66,8 +66,9 @@ bool HasPending();
 // only a moment (the next program writes them). False when something was not
 // written.
 bool FlushPending(bool leaveKept = false);
-// Withdraws every change of this process that still waits (one being written
-// at this very moment may still land).
+// Withdraws every change this process made that still waits (one being
+// written at this very moment may still land); changes it took over from an
+// ended program stay.
 void DiscardPending();
 // Told on the window thread (the thread of the application object) when a
 // change that waited cannot be written once the lock is free; `description`

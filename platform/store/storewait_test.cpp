@@ -341,6 +341,26 @@ TEST_F(StoreWaitTest, WhatAnEndedProgramLeftBesideTheStoreIsTakenOverOrLeft)
     }
 }
 
+// A program that gives up its own waiting changes keeps those it took over
+// from an ended one.
+TEST_F(StoreWaitTest, WithdrawingOwnChangesKeepsThoseTakenOver)
+{
+    vxtest::writeBytes(StorePath(App), "[S]\nk=old\n");
+    hold();
+    const detail::Change ended{detail::Change::Set, q("S"), q("k"), q("ended"), true, true};
+    vxtest::writeBytes(QFile::decodeName(QFile::encodeName(config_) + "/.Velmora 200X.ini.wait.1"),
+                       detail::journalText({ended}, {}));
+    EXPECT_EQ(SaveSetting(App, q("S"), q("mine"), q("1")), Outcome::Pending);
+    EXPECT_EQ(DeleteSection(App, q("S")), Outcome::Pending);
+    DiscardPending();
+    EXPECT_TRUE(HasPending());
+    EXPECT_EQ(GetSetting(App, q("S"), q("k")), q("ended"));
+    EXPECT_EQ(GetSetting(App, q("S"), q("mine"), q("-")), q("-"));
+    release();
+    ASSERT_TRUE(landed());
+    EXPECT_EQ(raw(), QByteArray("[S]\nk=ended\n"));
+}
+
 // Several programs change settings while another takes the lock now and then;
 // each ends by itself or is killed at any moment. Every change a program made
 // lands, in order, but the one it was making when it was killed.
