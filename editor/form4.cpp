@@ -113,6 +113,10 @@ Form4::Form4() : vx::Form(QStringLiteral("Form4"))
     CommonDialog7.FileName = QStringLiteral("noname.txt");
     layoutControls();
     vx::bindEvents(*this);
+    // How far a large file's load is, in the empty first panel while it goes on.
+    RichTextBox1.LoadProgress = [this](double done) {
+        StatusBar1.setPanelText(1, done < 0 ? QString() : QStringLiteral("読み込み中 %1%").arg(int(done * 100)));
+    };
     // Every change of the document marks it, not only typed characters:
     // formats too, and a change made in read mode (replace, formats) shows
     // when edit mode comes back.

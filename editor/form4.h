@@ -3,6 +3,7 @@
 // folder and file pane. The caption carries the document state (edit mode,
 // edit mode with unsaved changes, read mode).
 #include "platform/core/errors.h"
+#include "platform/core/filestamp.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/filelists.h"
@@ -215,6 +216,21 @@ private:
     // the user cancelled, without loading it.
     void restoreListEntry();
     QString shownPath_;
+    // The shown file as it was read or last saved here: a save over it that
+    // finds it otherwise asks first.
+    vx::FileStamp shownStamp_;
+    // The file the last writeFile wrote, as written.
+    vx::FileStamp lastWritten_;
+    // Whether `path` names the shown file (by its name, or as the same file).
+    bool isShownFile(const QString &path) const;
+    // Writes `bytes` over `path`. Over the shown file that another program
+    // changed since, asks first: false when the user kept the other
+    // program's version (reloaded) or cancelled, nothing written. Raises when
+    // the write fails.
+    bool writeFile(const QString &path, const QByteArray &bytes);
+    // Before `path` opens: a copy of it that an interrupted save left is
+    // offered back.
+    void offerKeptCopy(const QString &path);
     // The marker survives read mode here, out of the caption.
     bool markedInRead_ = false;
     // The list's entry as of the last selection that went through ("" none).

@@ -2,12 +2,16 @@
 #include "form4.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
+#include "platform/core/keptcopies.h"
+#include "platform/core/savefile.h"
+#include "platform/core/syserror.h"
 #include "platform/system/system.h"
 #include "suite/filedialogs.h"
 
-#include "platform/rtf/docfile.h"
 #include "platform/rtf/rtf.h"
 
+#include <QDateTime>
 #include <QTextDocument>
 
 using namespace editor;
@@ -18,11 +22,21 @@ const QString kRecoveryFilter = QStringLiteral("テキストファイル(*.txt)"
 const QString kSaved = QStringLiteral("保存されました(^o^)");
 const QString kReadModeNoSave = QStringLiteral("リードモードでは保存はできません");
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    // Never over a protected file; a failure at any moment leaves the old content.
-    vx::text::writeDocument(path, bytes);
-}
+const QString kChangedBehind =
+    QStringLiteral("このファイルは、開いた後(または前回保存した後)にほかのプログラムによって変更されています。\n%1\n"
+                   "上書き保存すると、ほかのプログラムによる変更は失われます。\n\n"
+                   "「はい」上書き保存します。\n"
+                   "「いいえ」保存せずに、ほかのプログラムが保存した内容を開き直します(ここでの変更は失われます)。\n"
+                   "「キャンセル」保存しません。");
+const QString kRemovedBehind =
+    QStringLiteral("このファイルは、開いた後(または前回保存した後)にほかのプログラムによって削除されたか、"
+                   "名前を変えられています。\n%1\nこの名前で保存しますか?");
+const QString kKeptCopy =
+    QStringLiteral("このファイルの前回の保存は途中で中断されました。保存前の内容の控えが残っています。\n%1\n"
+                   "控え: %2 (%3 バイト、%4)\n\n"
+                   "「はい」控えの内容に戻してから開きます。\n"
+                   "「いいえ」今のファイルのまま開き、控えを削除します。\n"
+                   "「キャンセル」今のファイルのまま開きます(控えは残し、次に開くときにもう一度たずねます)。");
 
 // Why a file did not open, in the user's words.
 QString openFailureReason(const vx::RuntimeError &e)
@@ -41,13 +55,90 @@ QString openFailureReason(const vx::RuntimeError &e)
 
 QString Form4::listPath() const { return vx::joinPath(Dir1.Path(), File1.FileName()); }
 
+bool Form4::isShownFile(const QString &path) const
+{
+    if (shownPath_.isEmpty())
+        return false;
+    if (path == shownPath_)
+        return true;
+    const vx::FileStamp now = vx::FileStamp::ofPath(path);
+    return now.exists && shownStamp_.exists && now.device == shownStamp_.device && now.inode == shownStamp_.inode;
+}
+
+bool Form4::writeFile(const QString &path, const QByteArray &bytes)
+{
+    const bool shown = isShownFile(path);
+    std::optional<vx::FileStamp> expected;
+    if (shown)
+        expected = shownStamp_;
+    for (;;) {
+        // Never over a protected file; a failure at any moment leaves the old content.
+        const vx::SaveResult r = vx::saveUserFile(path, bytes, expected);
+        if (r.ok()) {
+            lastWritten_ = r.stamp;
+            if (shown)
+                shownStamp_ = r.stamp;
+            return true;
+        }
+        if (r.failed != vx::SaveResult::Failed::Changed)
+            throw vx::RuntimeError(r.errorNumber(), r.reason());
+        const QString name = vx::fsname::display(path);
+        if (!r.stamp.exists) {
+            if (vx::MsgBox(kRemovedBehind.arg(name), vx::vbYesNo | vx::vbExclamation) != vx::vbYes)
+                return false;
+        } else {
+            switch (vx::MsgBox(kChangedBehind.arg(name), vx::vbYesNoCancel | vx::vbExclamation)) {
+            case vx::vbYes: break;
+            case vx::vbNo:
+                // The other program's version, with the question answered for the text here.
+                loadShown(shownPath_, true);
+                return false;
+            default: return false;
+            }
+        }
+        // Over what is there now; another change meanwhile asks again.
+        expected = r.stamp;
+    }
+}
+
+void Form4::offerKeptCopy(const QString &path)
+{
+    const std::vector<vx::KeptCopy> copies = vx::keptCopiesOf(path);
+    if (copies.empty())
+        return;
+    const vx::KeptCopy &copy = copies.front();
+    const QString made =
+        QDateTime::fromMSecsSinceEpoch(copy.madeNs / 1000000).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString question =
+        kKeptCopy.arg(vx::fsname::display(path), vx::fsname::display(copy.path)).arg(copy.size).arg(made);
+    switch (vx::MsgBox(question, vx::vbYesNoCancel | vx::vbQuestion)) {
+    case vx::vbYes: {
+        const vx::SaveResult r = vx::restoreKeptCopy(path, copy);
+        if (!r.ok())
+            vx::MsgBox(QStringLiteral("控えの内容に戻せませんでした。今のファイルのまま開きます。\n%1\n%2")
+                           .arg(vx::fsname::display(path), r.reason()),
+                       vx::vbExclamation);
+        break;
+    }
+    case vx::vbNo:
+        if (!vx::discardKeptCopy(copy))
+            vx::MsgBox(QStringLiteral("控えを削除できませんでした。\n%1\n%2")
+                           .arg(vx::fsname::display(copy.path), vx::systemReason(errno)),
+                       vx::vbExclamation);
+        break;
+    default: break;
+    }
+}
+
 bool Form4::writePlain(const QString &path)
 {
-    const QString text = RichTextBox1.PlainText();
+    // Each line ends with its own break.
+    std::vector<vx::text::Eol> breaks;
+    const QString text = RichTextBox1.PlainText(&breaks);
     vx::text::TextFormat format = RichTextBox1.textFormat();
     vx::text::TextFormat written;
     vx::text::Unwritable why;
-    auto bytes = vx::text::encodePlain(text, format, &written, &why);
+    auto bytes = vx::text::encodePlain(text, format, &written, &why, &breaks);
     if (!bytes) {
         // One file, one encoding: the whole file changes encoding, or nothing is written.
         const QString reason = vx::text::unwritableMessage(why, format);
@@ -67,11 +158,12 @@ bool Form4::writePlain(const QString &path)
                            .arg(reason, vx::text::encodingName(format), path),
                        vx::vbYesNo | vx::vbQuestion) != vx::vbYes)
             return false;
-        bytes = vx::text::encodePlain(text, *utf8, &written);
+        bytes = vx::text::encodePlain(text, *utf8, &written, nullptr, &breaks);
         if (!bytes)
             return false;
     }
-    writeFile(path, *bytes);
+    if (!writeFile(path, *bytes))
+        return false;
     // Every plain save makes the written file the document's: the next
     // overwrite save keeps that file's encoding and breaks.
     RichTextBox1.setTextFormat(written);
@@ -90,7 +182,8 @@ bool Form4::writeShown(const QString &path)
     read.setDefaultFont(RichTextBox1.document()->defaultFont());
     if (vx::rtf::read(*source, read) && vx::rtf::write(read) == bytes)
         bytes = *source;
-    writeFile(path, bytes);
+    if (!writeFile(path, bytes))
+        return false;
     vx::text::TextFormat format = RichTextBox1.textFormat();
     format.rich = std::make_shared<const QByteArray>(bytes);
     RichTextBox1.setTextFormat(format);
@@ -99,21 +192,27 @@ bool Form4::writeShown(const QString &path)
 
 QByteArray Form4::plainCopy() const
 {
-    const QString text = RichTextBox1.PlainText();
+    std::vector<vx::text::Eol> breaks;
+    const QString text = RichTextBox1.PlainText(&breaks);
     const vx::text::TextFormat &format = RichTextBox1.textFormat();
-    if (auto bytes = vx::text::encodePlain(text, format))
+    if (auto bytes = vx::text::encodePlain(text, format, nullptr, nullptr, &breaks))
         return *bytes;
     // The placeholders of kept bytes stay characters here.
     vx::text::TextFormat utf8 = format;
     utf8.encoding = vx::text::TextFormat::Utf8;
     utf8.rawBytes = false;
-    return vx::text::encodePlain(text, utf8).value_or(QByteArray());
+    return vx::text::encodePlain(text, utf8, nullptr, nullptr, &breaks).value_or(QByteArray());
 }
 
 bool Form4::loadShown(const QString &path, bool resetCaption)
 {
+    offerKeptCopy(path);
+    // Taken before the read: a change while it reads is a change since.
+    const vx::FileStamp stamp = vx::FileStamp::ofPath(path);
     try {
-        RichTextBox1.LoadFile(path);
+        // False: another load, or the window's unload, came first.
+        if (!RichTextBox1.LoadFile(path))
+            return false;
     } catch (const vx::RuntimeError &e) {
         // The text and its file stay as they were, and so does an unsaved marker.
         vx::MsgBox(QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(path, openFailureReason(e)),
@@ -121,6 +220,7 @@ bool Form4::loadShown(const QString &path, bool resetCaption)
         return false;
     }
     shownPath_ = path;
+    shownStamp_ = stamp;
     if (resetCaption)
         clearMarker();
     return true;
@@ -175,6 +275,7 @@ bool Form4::SaveEditorFile()
     }
     // The text is that file's now: the next overwrite save goes there.
     shownPath_ = path;
+    shownStamp_ = lastWritten_;
     vx::MsgBox(kSaved);
     clearMarker();
     return true;
@@ -182,11 +283,14 @@ bool Form4::SaveEditorFile()
 
 void Form4::WriteBackupFile()
 {
-    try {
-        writeFile(vx::joinPath(vx::AppPath(), QStringLiteral("バックアップ.txt")), plainCopy());
-    } catch (const vx::RuntimeError &) {
-        // A program folder that cannot be written: the editing goes on.
-    }
+    // Never asks: a program folder that cannot be written leaves the editing
+    // going on.
+    const QString path = vx::joinPath(vx::AppPath(), QStringLiteral("バックアップ.txt"));
+    const bool shown = isShownFile(path);
+    const vx::SaveResult r = vx::saveUserFile(path, plainCopy());
+    // The backup may be the shown file itself: its own write is no other program's change.
+    if (r.ok() && shown)
+        shownStamp_ = r.stamp;
 }
 
 void Form4::selectionChanged()
@@ -268,13 +372,17 @@ void Form4::File1_OLEDragDrop(const QStringList &files)
     if (files.isEmpty() || !mayReplaceText())
         return;
     for (const QString &f : files) {
+        offerKeptCopy(f);
+        const vx::FileStamp stamp = vx::FileStamp::ofPath(f);
         try {
-            RichTextBox1.LoadFile(f);
+            if (!RichTextBox1.LoadFile(f))
+                return;
         } catch (const vx::RuntimeError &) {
             vx::MsgBox(QStringLiteral("対応しているテキストファイルをドロップしてください"));
             return;
         }
         shownPath_ = f;
+        shownStamp_ = stamp;
         clearMarker();
     }
 }
@@ -307,6 +415,7 @@ void Form4::Command6_Click()
     // The text is that file's now: the next overwrite save goes there, not
     // to the file it came from.
     shownPath_ = CommonDialog7.FileName;
+    shownStamp_ = lastWritten_;
     clearMarker();
 }
 
@@ -315,7 +424,8 @@ void Form4::Command17_Click()
     if (!CommonDialog1.ShowSave())
         return;
     try {
-        RichTextBox1.SaveFile(CommonDialog1.FileName, 0);
+        // As the text box saves rich text, with the shown file's question.
+        writeFile(CommonDialog1.FileName, RichTextBox1.TextRTF());
     } catch (const vx::RuntimeError &e) {
         saveFailed(CommonDialog1.FileName, e);
     }

@@ -8,6 +8,7 @@
 #include "platform/rtf/rtf.h"
 #include "testing/capabilities.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -566,6 +567,178 @@ TEST_F(EditorFilesTest, ReplacingChangedTextAsksFirst)
     EXPECT_EQ(e.RichTextBox1.Text(), QStringLiteral("alpha\nsecond line\n"));
 }
 
+// Another program changes the shown file after it was opened (or saved
+// here): the save over it asks first, naming it. Yes writes over it, No
+// opens the other program's version (the box says the text here goes),
+// Cancel writes nothing and keeps the text. The editor's own saves are no
+// other program's.
+TEST_F(EditorFilesTest, ASaveOverAFileChangedBehindTheEditorAsksFirst)
+{
+    const QString changed = QStringLiteral("このファイルは、開いた後(または前回保存した後)にほかのプログラムによって変更されています。\n");
+    const QString removed = QStringLiteral("このファイルは、開いた後(または前回保存した後)にほかのプログラムによって削除されたか、");
+    enum class Behind { Nothing, Appended, Replaced, Removed };
+    enum class How { Overwrite, SaveAsOverIt, RichTextOverIt, OnClosing };
+    const struct {
+        const char *what;
+        Behind behind;
+        How how;
+        int answer;
+        QByteArray file;    // what a.txt holds afterwards ("" gone)
+        QString text;       // what the editor shows
+        bool marked;        // the unsaved marker stays
+        bool saidSaved;
+    } cases[] = {
+        {"nothing changed", Behind::Nothing, How::Overwrite, 0, "xalpha\nsecond line\n", "xalpha\nsecond line\n", false, true},
+        {"appended, yes", Behind::Appended, How::Overwrite, vbYes, "xalpha\nsecond line\n", "xalpha\nsecond line\n", false, true},
+        {"appended, no", Behind::Appended, How::Overwrite, vbNo, "alpha\nsecond line\ntheirs\n", "alpha\nsecond line\ntheirs\n", false, false},
+        {"appended, cancel", Behind::Appended, How::Overwrite, vbCancel, "alpha\nsecond line\ntheirs\n", "xalpha\nsecond line\n", true, false},
+        {"replaced, yes", Behind::Replaced, How::Overwrite, vbYes, "xalpha\nsecond line\n", "xalpha\nsecond line\n", false, true},
+        {"replaced, no", Behind::Replaced, How::Overwrite, vbNo, "theirs\n", "theirs\n", false, false},
+        {"removed, yes", Behind::Removed, How::Overwrite, vbYes, "xalpha\nsecond line\n", "xalpha\nsecond line\n", false, true},
+        {"removed, no", Behind::Removed, How::Overwrite, vbNo, "", "xalpha\nsecond line\n", true, false},
+        {"save as over it, cancel", Behind::Appended, How::SaveAsOverIt, vbCancel, "alpha\nsecond line\ntheirs\n", "xalpha\nsecond line\n", true, false},
+        {"rich text over it, cancel", Behind::Appended, How::RichTextOverIt, vbCancel, "alpha\nsecond line\ntheirs\n", "xalpha\nsecond line\n", true, false},
+        {"closing, cancel", Behind::Appended, How::OnClosing, vbCancel, "alpha\nsecond line\ntheirs\n", "xalpha\nsecond line\n", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write("a.txt", "alpha\nsecond line\n");
+        Form4 &e = editorAt();
+        select(e, QStringLiteral("a.txt"));
+        e.RichTextBox1.setSelStart(0);
+        type(e, QStringLiteral("x"));
+        switch (c.behind) {
+        case Behind::Nothing: break;
+        case Behind::Appended: {
+            QFile f(path("a.txt"));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("theirs\n");
+            break;
+        }
+        case Behind::Replaced:
+            write("theirs.tmp", "theirs\n");
+            ASSERT_EQ(::rename(QFile::encodeName(path("theirs.tmp")).constData(), QFile::encodeName(path("a.txt")).constData()), 0);
+            break;
+        case Behind::Removed: ASSERT_TRUE(QFile::remove(path("a.txt"))); break;
+        }
+        vxtest::dialogs().messages.clear();
+        if (c.answer)
+            vxtest::dialogs().answers.push_back(c.answer);
+        switch (c.how) {
+        case How::Overwrite: e.Command18_Click(); break;
+        case How::SaveAsOverIt:
+            vxtest::dialogs().files.push_back(QStringList{path("a.txt")});
+            e.Command6_Click();
+            break;
+        case How::RichTextOverIt:
+            vxtest::dialogs().files.push_back(QStringList{path("a.txt")});
+            e.Command17_Click();
+            break;
+        case How::OnClosing:
+            vxtest::dialogs().answers.push_front(vbYes); // save the changes
+            e.Command1_Click();
+            break;
+        }
+        EXPECT_TRUE(vxtest::dialogs().answers.empty());
+        QStringList said = vxtest::dialogs().messageTexts();
+        if (c.how == How::OnClosing) {
+            ASSERT_FALSE(said.isEmpty());
+            EXPECT_EQ(said.takeFirst(), kAsk);
+        }
+        if (c.behind != Behind::Nothing) {
+            ASSERT_FALSE(said.isEmpty());
+            const QString question = said.takeFirst();
+            EXPECT_TRUE(question.startsWith((c.behind == Behind::Removed ? removed : changed))) << question.toStdString();
+            EXPECT_TRUE(question.contains(path("a.txt") + QLatin1Char('\n'))) << "names the file";
+        }
+        EXPECT_EQ(said, c.saidSaved ? QStringList{kSaved} : QStringList());
+        EXPECT_EQ(QFile::exists(path("a.txt")), !c.file.isEmpty());
+        if (!c.file.isEmpty()) {
+            EXPECT_EQ(read(path("a.txt")), c.file);
+        }
+        EXPECT_EQ(e.RichTextBox1.Text(), c.text);
+        EXPECT_EQ(e.Caption(), c.marked ? kModifiedCaption : kEditCaption);
+        EXPECT_EQ(e.shownPath(), path("a.txt"));
+
+        // What the editor wrote or read last is what it compares with.
+        if (QFile::exists(path("a.txt"))) {
+            e.RichTextBox1.setSelStart(0);
+            type(e, QStringLiteral("y"));
+            vxtest::dialogs().messages.clear();
+            if (c.marked)
+                vxtest::dialogs().answers.push_back(vbYes);
+            e.Command18_Click();
+            EXPECT_EQ(vxtest::dialogs().messageTexts().last(), kSaved);
+            vxtest::dialogs().messages.clear();
+            type(e, QStringLiteral("z"));
+            e.Command18_Click();
+            EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{kSaved}) << "the editor's own save changes nothing behind it";
+        }
+        vxtest::dialogs().answers.clear();
+        if (e.hasUnsavedChanges())
+            vxtest::dialogs().answers.push_back(vbNo);
+        vx::unload<Form4>();
+    }
+}
+
+// A copy of the old content that an interrupted save left beside the file
+// is offered at the next open, by the list, 開く or a drop: Yes puts it back,
+// No opens the file as it is and removes the copy, Cancel opens it and
+// keeps the copy for the next open.
+TEST_F(EditorFilesTest, TheNextOpenOffersBackWhatAnInterruptedSaveLeft)
+{
+    const QString question = QStringLiteral("このファイルの前回の保存は途中で中断されました。保存前の内容の控えが残っています。\n");
+    const QString kept = path(".a.txt.keep-Ab12Cd");
+    const std::pair<const char *, std::function<void(Form4 &)>> opens[] = {
+        {"list", [](Form4 &e) { select(e, QStringLiteral("a.txt")); }},
+        {"open",
+         [this](Form4 &e) {
+             vxtest::dialogs().files.push_back(QStringList{path("a.txt")});
+             e.IDMOpenFile.click();
+         }},
+        {"drop", [this](Form4 &e) { e.File1_OLEDragDrop({path("a.txt")}); }},
+    };
+    const struct {
+        int answer;
+        QByteArray file; // a.txt afterwards, and what is shown
+        bool copyStays;
+    } cases[] = {
+        {vbYes, "the whole old text\n", false},
+        {vbNo, "new whole old text\n", false},
+        {vbCancel, "new whole old text\n", true},
+    };
+    for (const auto &[how, open] : opens)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(how) + " answered " + std::to_string(c.answer));
+            // A save killed half-way through the file: the copy holds the whole old text.
+            write("a.txt", "new whole old text\n");
+            write(".a.txt.keep-Ab12Cd", "the whole old text\n");
+            Form4 &e = editorAt();
+            vxtest::dialogs().messages.clear();
+            vxtest::dialogs().answers.push_back(c.answer);
+            open(e);
+            ASSERT_EQ(vxtest::dialogs().messages.size(), 1u);
+            const QString asked = vxtest::dialogs().messages[0].text;
+            EXPECT_TRUE(asked.startsWith(question + path("a.txt") + QStringLiteral("\n控え: ") + kept + QStringLiteral(" (19 バイト、")))
+                << asked.toStdString();
+            EXPECT_EQ(vxtest::dialogs().messages[0].buttons(), vbYesNoCancel);
+            EXPECT_EQ(read(path("a.txt")), c.file);
+            EXPECT_EQ(e.RichTextBox1.Text(), QString::fromUtf8(c.file));
+            EXPECT_EQ(e.shownPath(), path("a.txt"));
+            EXPECT_EQ(QFile::exists(kept), c.copyStays);
+            // Asked again at the next open only while the copy stays.
+            vxtest::dialogs().messages.clear();
+            if (c.copyStays)
+                vxtest::dialogs().answers.push_back(vbNo);
+            e.File1.setListIndex(-1);
+            open(e);
+            EXPECT_EQ(vxtest::dialogs().messages.size(), c.copyStays ? 1u : 0u);
+            EXPECT_FALSE(QFile::exists(kept));
+            vxtest::dialogs().answers.clear();
+            vx::unload<Form4>();
+        }
+}
+
 TEST_F(EditorFilesTest, ReadModeChangesNoTextAndKeepsTheMarker)
 {
     Form4 &e = editorAt();
@@ -644,3 +817,38 @@ TEST_F(EditorFilesTest, AfterSaveAsTheDocumentIsTheNewFile)
 }
 
 } // namespace
+
+// A large file opens while the window goes on answering, its progress in
+// the status bar: another entry chosen meanwhile is the one shown and saved,
+// and a close meanwhile ends the load.
+TEST_F(EditorFilesTest, ALargeFileOpensWhileTheWindowAnswers)
+{
+    QByteArray big;
+    for (int n = 0; big.size() < (6 << 20); ++n)
+        big += "line " + QByteArray::number(n) + " of a long file\r\n";
+    write("big.txt", big);
+    Form4 &e = editorAt();
+    e.Show();
+    QString progress;
+    QTimer::singleShot(0, [&] {
+        progress = e.StatusBar1.PanelText(1);
+        select(e, QStringLiteral("a.txt"));
+    });
+    select(e, QStringLiteral("big.txt"));
+    EXPECT_TRUE(progress.startsWith(QStringLiteral("読み込み中"))) << progress.toStdString();
+    EXPECT_EQ(e.StatusBar1.PanelText(1), QString());
+    EXPECT_EQ(e.shownPath(), path("a.txt"));
+    EXPECT_EQ(e.RichTextBox1.Text(), QStringLiteral("alpha\nsecond line\n"));
+    EXPECT_EQ(e.File1.FileName(), QStringLiteral("a.txt"));
+    e.RichTextBox1.setSelStart(0);
+    type(e, QStringLiteral("!"));
+    e.Command18_Click();
+    EXPECT_EQ(read(path("a.txt")), QByteArray("!alpha\nsecond line\n"));
+    EXPECT_EQ(read(path("big.txt")), big);
+
+    // Closed with the title bar's button during a load.
+    QTimer::singleShot(0, [&] { e.close(); });
+    select(e, QStringLiteral("big.txt"));
+    EXPECT_FALSE(isLoaded<Form4>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -4,6 +4,7 @@
 #include "suite/settings.h"
 #include "platform/core/savefile.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/saveover.h"
 #include "platform/system/system.h"
 #include "shell/icons.h"
 #include "shell/keys.h"
@@ -150,9 +151,11 @@ bool Form1::SaveMemo()
     QString text = Text1.Text();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray data = (text + QStringLiteral("\r\n")).toUtf8();
-    const vx::SaveResult saved = vx::saveUserFile(path, data);
+    const vx::SaveResult saved = vx::saveOverAsking(path, data, memoStamp_);
     if (saved.ok())
         return true;
+    if (saved.failed == vx::SaveResult::Failed::Changed)
+        return false;
     vx::MsgBox(QStringLiteral("メモを保存できませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(path), saved.reason()),
                vx::vbExclamation);
     return false;

@@ -1,9 +1,11 @@
 #pragma once
 // The button main window (style "Main1"): tool buttons, icon pictures and a memo.
+#include "platform/core/filestamp.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
 #include <array>
+#include <optional>
 
 class Form1 : public vx::Form {
     Q_OBJECT
@@ -68,8 +70,12 @@ public:
     Q_SLOT void Picture12_Click();
 
 private:
-    // Writes the memo; false (after saying why) when it could not be written.
+    // Writes the memo; false (after saying why) when it could not be written,
+    // or when another program changed it since the last save here and the
+    // user kept that version.
     bool SaveMemo();
+    // The memo as last saved here (the box is never read from it).
+    std::optional<vx::FileStamp> memoStamp_;
     // Returns only when the end was refused (unsaved work kept).
     void exitProgram();
 };

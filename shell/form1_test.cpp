@@ -91,6 +91,66 @@ TEST_F(Form1Test, MemoIsWrittenAndOverwritten)
     EXPECT_EQ(vxtest::dialogs().messages.size(), 4u);
 }
 
+// The memo box is never read from メモ.txt, so its first save replaces it;
+// after that, a memo another program changed since the last save here is
+// written over only when the user says so.
+TEST_F(Form1Test, AMemoChangedByAnotherProgramSinceItsLastSaveIsWrittenOverOnlyWhenTheUserSays)
+{
+    const QString saved = QStringLiteral("保存されました(^o^)");
+    const QString changed = QStringLiteral("このファイルは、読み込んだ後(または前回保存した後)にほかのプログラムによって変更されています。\n") +
+                            memoPath() + QStringLiteral("\n上書きすると、ほかのプログラムによる変更は失われます。上書きしますか?");
+    const QString removed = QStringLiteral("このファイルは、読み込んだ後(または前回保存した後)にほかのプログラムによって削除されたか、"
+                                           "名前を変えられています。\n") +
+                            memoPath() + QStringLiteral("\nこの名前で保存しますか?");
+    const struct {
+        const char *what;
+        bool remove; // else another program adds a line
+        int answer;
+        QByteArray memo; // afterwards ("" none)
+    } cases[] = {
+        {"added to, yes", false, vx::vbYes, "second\r\n"},
+        {"added to, no", false, vx::vbNo, "first\r\ntheirs\r\n"},
+        {"removed, yes", true, vx::vbYes, "second\r\n"},
+        {"removed, no", true, vx::vbNo, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        vx::FormRegistry::reset();
+        ASSERT_TRUE(vxtest::writeBytes(memoPath(), "a memo from before"));
+        Form1 &f = vx::instance<Form1>();
+        vxtest::dialogs().messages.clear();
+        f.Text1.setText(QStringLiteral("first"));
+        f.Command8.click();
+        EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{saved}) << "the first save asks nothing";
+        if (c.remove) {
+            ASSERT_TRUE(QFile::remove(memoPath()));
+        } else {
+            QFile m(memoPath());
+            ASSERT_TRUE(m.open(QIODevice::Append));
+            m.write("theirs\r\n");
+        }
+        vxtest::dialogs().messages.clear();
+        vxtest::dialogs().answers.push_back(c.answer);
+        f.Text1.setText(QStringLiteral("second"));
+        f.Command8.click();
+        QStringList expected{c.remove ? removed : changed};
+        if (c.answer == vx::vbYes)
+            expected << saved;
+        EXPECT_EQ(vxtest::dialogs().messageTexts(), expected);
+        EXPECT_EQ(QFile::exists(memoPath()), !c.memo.isEmpty());
+        if (!c.memo.isEmpty()) {
+            EXPECT_EQ(memo(), c.memo);
+        }
+        EXPECT_EQ(f.Text1.Text(), QStringLiteral("second"));
+        // Saved here, the memo is the program's own again.
+        if (c.answer == vx::vbYes) {
+            vxtest::dialogs().messages.clear();
+            f.Command8.click();
+            EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{saved});
+        }
+    }
+}
+
 // A memo that cannot be written says why in Japanese and the text stays; a
 // writable memo in a program folder that takes no new file is saved.
 // Root writes anywhere: the check runs again without the powers that let it.

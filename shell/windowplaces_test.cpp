@@ -336,6 +336,7 @@ TEST_F(WindowPlacesTest, EveryAddressDocumentAndPanelSaysWhenNothingShowsIt)
     vxtest::shell().startResult = false;
     const QString notOpened = QStringLiteral("開くことができませんでした。\n");
     const QString noVolume = QStringLiteral("音量を調節するプログラムが見つかりません。");
+    const QString volumeFailed = QStringLiteral("音量を調節するプログラム (pavucontrol) が失敗しました。");
     struct Row {
         Button button;
         QString said;
@@ -371,7 +372,9 @@ TEST_F(WindowPlacesTest, EveryAddressDocumentAndPanelSaysWhenNothingShowsIt)
             r.button.click();
             EXPECT_TRUE(vxtest::dialogs().messages.empty()) << "said once the desktop has answered";
             EXPECT_TRUE(vxtest::waitUntil([] { return !vxtest::dialogs().messages.empty(); }));
-            EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{r.said});
+            // A panel that is there and fails is named, not said missing.
+            EXPECT_EQ(vxtest::dialogs().messageTexts(),
+                      QStringList{installed && r.said == noVolume ? volumeFailed : r.said});
             EXPECT_EQ(vxtest::shell().opened, r.handedTo.isEmpty() ? QStringList{} : QStringList{r.handedTo});
             if (r.handedTo.isEmpty()) {
                 EXPECT_EQ(vxtest::shell().started,

@@ -32,6 +32,8 @@ FakeShell *g_shell = nullptr;
 
 int ScriptedDialogs::messageBox(const QString &text, int style, const QString &title)
 {
+    if (whileMessageShown)
+        whileMessageShown(text);
     int answer;
     if (!answers.empty()) {
         answer = answers.front();

@@ -30,6 +30,9 @@ public:
     // answered OK; any question then fails the test.
     std::deque<int> answers;
     std::vector<MessageRecord> messages;
+    // Run while a message box is up, as the events a real box lets through
+    // (timers) would run.
+    std::function<void(const QString &text)> whileMessageShown;
     // Run while a window is shown modal; the window is hidden afterwards when
     // the script left it visible.
     std::deque<std::function<void(vx::Form &)>> modalScripts;

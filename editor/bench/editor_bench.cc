@@ -23,6 +23,12 @@
 //   lines: the longest stall of the open, the caret display's cost, and keys
 //   typed at the start and at the end of the text, each until painted with
 //   the caret display run.
+// editor_bench load <million characters> <line|lines> <ours|plaintextedit> [rounds]
+//   a file of that many characters in one line or in 80-character lines,
+//   opened with the menu's open command (ours) or handed to a QPlainTextEdit
+//   (read, decoded, setPlainText): the time until the text is in and painted
+//   and the longest the window thread went without turning its event loop
+//   meanwhile, the first round (first use) apart from the rest.
 // editor_bench replace <MB> <plain|handler|atspi> [rounds]
 //   handler: an update handler that reads each event (needs no bus);
 //   atspi: the platform's bridge (xcb, a session bus with the accessibility
@@ -34,6 +40,7 @@
 //   what arrives, says "listening" once registered.
 #include "editor/form37.h"
 #include "editor/form4.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/rtf/rtf.h"
 
 #include <QAccessible>
@@ -532,6 +539,133 @@ int spaced(int mb, const QString &shape, int keys)
     return 0;
 }
 
+// `chars` characters of text: words of ASCII and Japanese, in one line or in
+// lines of 80 characters (CR LF after each).
+QByteArray textOf(qint64 chars, bool lines)
+{
+    const QString words = QStringLiteral("吾輩は猫である。名前はまだ無い。The quick brown fox jumps over the lazy dog ");
+    QString line;
+    while (line.size() < 78)
+        line += words;
+    line.truncate(78);
+    QString out;
+    out.reserve(chars + 100);
+    while (out.size() < chars) {
+        out += line;
+        out += lines ? QStringLiteral("\r\n") : QStringLiteral("  ");
+    }
+    out.truncate(chars);
+    return out.toUtf8();
+}
+
+// Answers the open dialog with one file; nothing else is asked.
+class OpenWith : public vx::DialogDriver {
+public:
+    explicit OpenWith(QString path) : path_(std::move(path)) {}
+    int messageBox(const QString &text, int, const QString &) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return 1;
+    }
+    void runModal(vx::Form &form) override { form.hide(); }
+    void popupMenu(vx::Form &, vx::Menu &, QPoint) override {}
+    std::optional<QStringList> fileDialog(const vx::FileDialogRequest &) override { return QStringList{path_}; }
+    std::optional<qint32> colorDialog(qint32, vx::Form *) override { return std::nullopt; }
+    std::optional<vx::FontChoice> fontDialog(const vx::FontChoice &, vx::Form *) override { return std::nullopt; }
+
+private:
+    QString path_;
+};
+
+int load(int millions, const QString &shape, const QString &who, int rounds)
+{
+    const bool lines = shape == QLatin1String("lines");
+    if ((!lines && shape != QLatin1String("line")) ||
+        (who != QLatin1String("ours") && who != QLatin1String("plaintextedit"))) {
+        std::fprintf(stderr, "unknown: %s %s\n", qPrintable(shape), qPrintable(who));
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(textOf(qint64(millions) * 1000000, lines));
+    }
+    vx::setDialogDriver(std::make_unique<OpenWith>(path));
+    std::vector<double> times, gaps;
+    for (int r = 0; r < rounds; ++r) {
+        std::unique_ptr<QPlainTextEdit> pe;
+        if (who == QLatin1String("ours")) {
+            Form4 &e = vx::instance<Form4>();
+            e.Show();
+        } else {
+            pe = std::make_unique<QPlainTextEdit>();
+            pe->resize(600, 400);
+            pe->show();
+        }
+        QApplication::processEvents();
+        QElapsedTimer t;
+        double took = 0;
+        auto open = [&] {
+            t.start();
+            if (pe) {
+                pe->setPlainText(QString::fromUtf8(readAll(path)));
+                pe->viewport()->repaint();
+            } else {
+                Form4 &e = vx::instance<Form4>();
+                e.IDMOpenFile_Click();
+                e.RichTextBox1.viewport()->repaint();
+                if (e.RichTextBox1.document()->characterCount() < millions * 900000) {
+                    std::fprintf(stderr, "did not load\n");
+                    std::exit(1);
+                }
+            }
+            took = ms(t.nsecsElapsed());
+        };
+        // The window's answer: the longest between turns of its event loop,
+        // from the command until the text is painted.
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            last = 0;
+            tick.start(1);
+            open();
+            longest = std::max(longest, clock.nsecsElapsed() - last);
+            tick.stop();
+            done = true;
+        });
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        times.push_back(took);
+        gaps.push_back(ms(longest));
+        pe.reset();
+        vx::FormRegistry::reset();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.size() < 2)
+            return 0.0;
+        v.erase(v.begin());
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("load %2d M chars %-5s %-13s first %7.0f ms (longest gap %6.0f ms)  steady median %7.0f ms (longest "
+                "gap %6.0f ms)\n",
+                millions, qPrintable(shape), qPrintable(who), times.front(), gaps.front(), median(times),
+                median(gaps));
+    return 0;
+}
+
 int replace(int mb, const QString &mode, int rounds)
 {
     QTemporaryDir dir;
@@ -690,6 +824,8 @@ int main(int argc, char **argv)
         return longKey(args[2].toInt(), args[3], args.size() > 4 ? std::max(2, args[4].toInt()) : 10);
     if (args.size() >= 4 && args[1] == QLatin1String("spaced"))
         return spaced(args[2].toInt(), args[3], args.size() > 4 ? std::max(2, args[4].toInt()) : 10);
+    if (args.size() >= 5 && args[1] == QLatin1String("load"))
+        return load(args[2].toInt(), args[3], args[4], args.size() > 5 ? std::max(1, args[5].toInt()) : 3);
     if (args.size() >= 4 && args[1] == QLatin1String("replace"))
         return replace(args[2].toInt(), args[3], args.size() > 4 ? std::max(1, args[4].toInt()) : 3);
     std::fprintf(stderr, "usage: editor_bench open <txt|rtf> <MB> <ours|textedit|plaintextedit|cursor> [rounds]\n"
@@ -697,6 +833,7 @@ int main(int argc, char **argv)
                          "       editor_bench longopen <MB> <ours|plaintextedit> [rounds]\n"
                          "       editor_bench longkey <MB> <ours|plaintextedit> [keys]\n"
                          "       editor_bench spaced <MB> <line|lines> [keys]\n"
+                         "       editor_bench load <million chars> <line|lines> <ours|plaintextedit> [rounds]\n"
                          "       editor_bench replace <MB> <plain|handler|atspi> [rounds]\n"
                          "       editor_bench listen\n");
     return 2;

@@ -34,6 +34,16 @@ for mb in ${2:-1 10 50}; do
         echo "$("$bench" open rtf "$mb" "$who" "$rounds")  load $(load)"
     done
 done
+# 10 and 30 million characters in one line or in ordinary lines, opened with
+# the menu's open command beside QPlainTextEdit: the time until painted and
+# the window's longest stall meanwhile, first use and steady state.
+for n in 10 30; do
+    for shape in lines line; do
+        for who in ours plaintextedit ours plaintextedit; do
+            echo "$("$bench" load "$n" "$shape" "$who" "$rounds")  load $(load)"
+        done
+    done
+done
 # The window thread in the seconds after the open: the longest stall.
 for mb in ${2:-1 10 50}; do
     for who in ours plaintextedit ours plaintextedit; do

@@ -10,8 +10,36 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
+
+// Holds the decode of files whose name ends with `name` until released.
+class DecodeGate {
+public:
+    explicit DecodeGate(const QString &name)
+    {
+        // Shared: a reading thread may still hold the hook after the test.
+        vx::setReducedDecodeHook([s = state_, name](const QString &path) {
+            if (path.endsWith(name)) {
+                s->reached.release();
+                s->open.tryAcquire(1, 20000);
+            }
+        });
+    }
+    ~DecodeGate() { release(); }
+    bool reached() { return state_->reached.tryAcquire(1, 20000); }
+    void release() { state_->open.release(100); }
+
+private:
+    struct State {
+        QSemaphore reached;
+        QSemaphore open;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class BrowserTest : public vxtest::GuiTest {
 protected:

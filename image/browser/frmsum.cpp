@@ -210,6 +210,7 @@ void frmSum::Dir_Change()
         cell->setVisible(false);
     }
     VScroll1.setEnabled(false);
+    dropPageReads();
     ImageList1.Clear();
 }
 

@@ -8,14 +8,16 @@
 #include "platform/forms/form.h"
 #include "platform/forms/picturebutton.h"
 #include "platform/forms/scrollbar.h"
-#include "platform/imaging/imagelist.h"
 #include "platform/imaging/picture.h"
+#include "thumbnaillist.h"
 #include "thumbnailjob.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <memory>
 
 namespace browser {
@@ -25,7 +27,8 @@ class ProgressBox : public vx::PictureBox {
 public:
     using vx::PictureBox::PictureBox;
     double Fraction() const { return fraction_; }
-    void setFraction(double f);
+    // True when the bar's drawing changed (worth painting at once).
+    bool setFraction(double f);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -49,7 +52,7 @@ public:
     vx::Placed<vx::PictureBox> Picture3{{0, 0, 1455, 1455}, this, QStringLiteral("Picture3"), &Picture1};
     vx::Placed<vx::PictureBox> Picture2{{1800, 0, 690, 690}, this, QStringLiteral("Picture2"), &Picture1};
     vx::Placed<vx::ScrollBar> VScroll1{{12120, 120, 255, 8535}, this, QStringLiteral("VScroll1"), Qt::Vertical};
-    vx::ImageList ImageList1{this, QStringLiteral("ImageList1")};
+    browser::ThumbnailList ImageList1{this, QStringLiteral("ImageList1")};
     browser::ProgressBox Picture4{this, QStringLiteral("Picture4")};
     vx::Placed<vx::CommandButton> cmdShow{{3000, 8760, 1095, 375}, this, QStringLiteral("cmdShow"),
                                           QStringLiteral("作成")};
@@ -68,8 +71,8 @@ public:
     vx::Placed<vx::Label> Label1{{11400, 8760, 975, 375}, this, QStringLiteral("Label1"), QStringLiteral("0")};
     vx::Timer Timer1{this, QStringLiteral("Timer1"), 5000, false};
 
-    qint16 ThumbCount = 0;
-    qint16 LastCellIndex = 0;
+    int ThumbCount = 0;
+    int LastCellIndex = 0;
     QString LastDrive;
     QStringList AddList;
 
@@ -101,6 +104,11 @@ public:
     // Module11's build, run by cmdShow: starts the decoding and returns; the
     // files are taken one per turn of the event loop.
     void startBuild();
+    // The grid shows entries first..last: the image list holds the pages
+    // around them, and those of them it lacks are read again.
+    void fetchPage(int first, int last);
+    // Reads for the page shown still under way (for tests).
+    int pageReads() const { return static_cast<int>(pageReads_.size()); }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -108,6 +116,7 @@ protected:
 
 private:
     QString folderPrefix() const;
+    QString entryPath(int index) const;
     void showFullScreen(const QString &path);
     void pauseSlideShow();
     void stopBuild();
@@ -116,10 +125,17 @@ private:
     void afterFile();
     void finishBuild();
     void setBuildingControls(bool on);
+    void growGrid();
+    void dropPageReads();
+    void takePageRead(int number, QFutureWatcher<vx::ReducedPicture> *read);
 
     vx::Picture picture_;
     std::unique_ptr<browser::ThumbnailJob> job_;
     QFutureWatcher<vx::ReducedPicture> watcher_;
     int next_ = 0;
     int last_ = -1; // n: the list's last index when the build began
+    // Entry number -> the watcher of its read for the page shown (a child of
+    // the window, so that no read outlives it).
+    std::map<int, QFutureWatcher<vx::ReducedPicture> *> pageReads_;
+    QElapsedTimer gridGrown_; // when the build last moved the scroll bar's reach
 };

@@ -29,31 +29,6 @@ namespace {
 
 using FrmSumTest = BrowserTest;
 
-// Holds the decode of files whose name ends with `name` until released.
-class DecodeGate {
-public:
-    explicit DecodeGate(const QString &name)
-    {
-        // Shared: a reading thread may still hold the hook after the test.
-        setReducedDecodeHook([s = state_, name](const QString &path) {
-            if (path.endsWith(name)) {
-                s->reached.release();
-                s->open.tryAcquire(1, 20000);
-            }
-        });
-    }
-    ~DecodeGate() { release(); }
-    bool reached() { return state_->reached.tryAcquire(1, 20000); }
-    void release() { state_->open.release(100); }
-
-private:
-    struct State {
-        QSemaphore reached;
-        QSemaphore open;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 TEST_F(FrmSumTest, LoadRestoresColoursSpeedAndPlaceAndLoadsItsCompanionsHidden)
 {
     store("FormColor", QStringLiteral("255"));
@@ -259,8 +234,7 @@ TEST_F(FrmSumTest, PicturesReachTheWindowThreadAlreadyAtTheCellsSize)
 {
     const QString dir = makePictures(1, 1600, 1000);
     const int side = 97;
-    browser::ThumbnailJob job({dir + QStringLiteral("/p00.bmp")}, side);
-    QFuture<ReducedPicture> f = job.result(0);
+    QFuture<ReducedPicture> f = browser::readThumbnail(dir + QStringLiteral("/p00.bmp"), side);
     f.waitForFinished();
     ASSERT_EQ(f.resultCount(), 1);
     const ReducedPicture picture = f.result();

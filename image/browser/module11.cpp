@@ -45,8 +45,12 @@ void ShowThumbnailPage(frmSum &form)
         // Screen readers hear the whole name.
         cell.setAccessibleDescription(form.File.List(number - 1));
     }
+    const int shown = k;
     for (; k <= form.LastCellIndex; ++k)
         form.Command1[static_cast<size_t>(k)]->setVisible(false);
+    // Cells whose image the list does not hold show it once read again.
+    const int first = form.VScroll1.Value() * 2 + 1;
+    form.fetchPage(first, first + shown - 1);
 }
 
 QString ShortenFileName(const QString &name)

@@ -68,34 +68,67 @@ QRect thumbnailBox(QSize natural, int side)
     return {(side - w) / 2, 0, w, side};
 }
 
-ThumbnailJob::ThumbnailJob(const QStringList &paths, int side)
+QFuture<vx::ReducedPicture> readThumbnail(const QString &path, int side, int priority)
 {
-    results_.reserve(static_cast<size_t>(paths.size()));
-    for (const QString &path : paths) {
-        // Shared: the pool copies the task.
-        auto promise = std::make_shared<QPromise<vx::ReducedPicture>>();
-        results_.push_back(promise->future());
-        promise->start();
-        pool().start([promise, path, side] {
+    // Shared: the pool copies the task.
+    auto promise = std::make_shared<QPromise<vx::ReducedPicture>>();
+    QFuture<vx::ReducedPicture> future = promise->future();
+    promise->start();
+    pool().start(
+        [promise, path, side] {
             lowerThisThread();
             vx::ReducedPicture out;
             if (!promise->isCanceled()) {
                 try {
-                    out = vx::LoadReducedPicture(path, [side](QSize natural) { return thumbnailBox(natural, side).size(); });
+                    out = vx::LoadReducedPicture(path,
+                                                 [side](QSize natural) { return thumbnailBox(natural, side).size(); });
                 } catch (const vx::RuntimeError &) {
                 } catch (const std::bad_alloc &) {
                 }
             }
             promise->addResult(std::move(out));
             promise->finish();
-        });
-    }
+        },
+        priority);
+    return future;
+}
+
+bool waitForThumbnailReads(int ms) { return pool().waitForDone(ms); }
+
+int ThumbnailJob::readAhead() { return std::clamp(2 * thumbnailWorkerLimit(), 4, 32); }
+
+ThumbnailJob::ThumbnailJob(int count, PathOf path, Wanted wanted, int side, int ahead)
+    : count_(count), path_(std::move(path)), wanted_(std::move(wanted)), side_(side), ahead_(std::max(1, ahead))
+{
 }
 
 ThumbnailJob::~ThumbnailJob()
 {
-    for (QFuture<vx::ReducedPicture> &f : results_)
-        f.cancel();
+    for (auto &read : reads_)
+        if (read)
+            read->cancel();
+}
+
+std::optional<QFuture<vx::ReducedPicture>> ThumbnailJob::result(int i)
+{
+    if (i < first_ || i >= count_)
+        return std::nullopt;
+    // What the window has taken is let go with its memory.
+    while (first_ < i && !reads_.empty()) {
+        if (reads_.front())
+            reads_.front()->cancel();
+        reads_.pop_front();
+        ++first_;
+    }
+    first_ = i;
+    while (static_cast<int>(reads_.size()) < ahead_ && first_ + static_cast<int>(reads_.size()) < count_) {
+        const int next = first_ + static_cast<int>(reads_.size());
+        if (wanted_(next))
+            reads_.emplace_back(readThumbnail(path_(next), side_));
+        else
+            reads_.emplace_back(std::nullopt);
+    }
+    return reads_.front();
 }
 
 } // namespace browser

@@ -1,34 +1,63 @@
 #pragma once
-// One build's decoding: every picture of the list read reduced to a
-// thumbnail's box on worker threads, started in list order. The window takes
-// the results in list order on its own thread. Workers hold only their paths
-// and their results, never the window: a job dropped mid-build leaves nothing
+// Thumbnails read on worker threads. A build reads its list in order, a few
+// pictures ahead of the window, and only those the image list will hold;
+// a page shown later reads what it lacks. Workers hold only their paths and
+// their results, never the window: a read dropped mid-way leaves nothing
 // behind that could touch a window gone since.
 #include "platform/imaging/reducedpicture.h"
 
 #include <QFuture>
-#include <QStringList>
+#include <QString>
 
-#include <vector>
+#include <deque>
+#include <functional>
+#include <optional>
 
 namespace browser {
 
+// Reads `path` reduced to its box in a square of `side` pixels; an empty
+// image for a file that cannot be read as a picture. A higher priority is
+// started before the reads waiting at a lower one.
+QFuture<vx::ReducedPicture> readThumbnail(const QString &path, int side, int priority = 0);
+
+// Reads for the page shown go before the build's.
+inline constexpr int kPagePriority = 1;
+
+// Waits up to `ms` until no read is under way or waiting (for tests); true
+// when none is.
+bool waitForThumbnailReads(int ms);
+
 class ThumbnailJob {
 public:
-    // `side`: the square the thumbnails are drawn in, in pixels.
-    ThumbnailJob(const QStringList &paths, int side);
-    // Cancels what has not started; decodes under way end on their own.
+    using PathOf = std::function<QString(int index)>;
+    using Wanted = std::function<bool(int index)>;
+    // Entries 0..count-1; path(i) names entry i's file; wanted(i), asked
+    // when the entry's read would start, tells whether to read it at all.
+    // Both are called on the thread that calls result().
+    ThumbnailJob(int count, PathOf path, Wanted wanted, int side, int ahead = readAhead());
+    // Cancels what has not started; reads under way end on their own.
     ~ThumbnailJob();
     ThumbnailJob(const ThumbnailJob &) = delete;
     ThumbnailJob &operator=(const ThumbnailJob &) = delete;
 
-    int count() const { return static_cast<int>(results_.size()); }
-    // The i-th picture's result; an empty image for a file that could not be
-    // read as a picture.
-    QFuture<vx::ReducedPicture> result(int i) const { return results_[static_cast<size_t>(i)]; }
+    int count() const { return count_; }
+    // Entry i's read (none when it was not wanted), with the reads of the
+    // entries after it started up to `ahead`. Reads of entries before i are
+    // let go: entries are taken in order.
+    std::optional<QFuture<vx::ReducedPicture>> result(int i);
+    // Reads started and not yet let go (at most `ahead`).
+    int inFlight() const { return static_cast<int>(reads_.size()); }
+
+    static int readAhead();
 
 private:
-    std::vector<QFuture<vx::ReducedPicture>> results_;
+    int count_;
+    PathOf path_;
+    Wanted wanted_;
+    int side_;
+    int ahead_;
+    int first_ = 0; // the entry reads_.front() belongs to
+    std::deque<std::optional<QFuture<vx::ReducedPicture>>> reads_;
 };
 
 // At most this many pictures decode at once (one core stays for the window

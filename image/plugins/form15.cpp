@@ -5,6 +5,8 @@
 #include "image/viewer3/form17.h"
 #include "keys.h"
 
+#include <QScopedValueRollback>
+
 namespace keys = plugins::keys;
 
 using viewer3::kColumn;
@@ -82,7 +84,8 @@ void Form15::File1_Click()
     try {
         viewer3::showSelection(*this);
         const QString path = shownFile();
-        vx::LoadPictureViaPlugin(path, Picture1, 0);
+        vx::PluginLoad load;
+        showFile(path, &load);
         readInfo(path);
         const qint64 hMax = qint64(info_.width) - visibleWidth_;
         const qint64 vMax = qint64(info_.height) - visibleHeight_;
@@ -92,8 +95,26 @@ void Form15::File1_Click()
         viewer3::enableFor(VScroll1, vMax);
         VScroll1.setValue(0);
         HScroll1.setValue(0);
+        sayWhyNotShown(load, path);
     } catch (const vx::RuntimeError &) {
     }
+}
+
+// An empty picture area gets its reason, naming the file.
+void Form15::sayWhyNotShown(const vx::PluginLoad &load, const QString &path)
+{
+    notShown_ = vx::PluginLoadFailure(load, path);
+    if (notShown_.isEmpty())
+        return;
+    const QScopedValueRollback<bool> saying(saying_, true);
+    vx::MsgBox(notShown_, vx::vbExclamation);
+}
+
+void Form15::Timer1_Timer()
+{
+    // A tick while a reason is shown would stack another box on it.
+    if (!saying_)
+        Command7_Click();
 }
 
 void Form15::Command7_Click()
@@ -116,8 +137,19 @@ void Form15::Command1_Click()
     CommonDialog1.Filter = viewer3::pluginFileFilter();
     if (!CommonDialog1.ShowOpen())
         return;
-    vx::LoadPictureViaPlugin(CommonDialog1.FileName, Picture1, 0);
+    vx::PluginLoad load;
+    showFile(CommonDialog1.FileName, &load);
     readInfo(CommonDialog1.FileName);
+    sayWhyNotShown(load, CommonDialog1.FileName);
+}
+
+void Form15::showFile(const QString &path, vx::PluginLoad *load)
+{
+    // Taken before the read: a change while it reads is a change since.
+    const vx::FileStamp stamp = vx::FileStamp::ofPath(path);
+    shownFrom_.reset();
+    vx::LoadPictureViaPlugin(path, Picture1, 0, load);
+    shownFrom_ = std::make_shared<vx::PictureFile>(vx::PictureFile{path, stamp});
 }
 
 // Picture2 takes Picture1's image cut to the picture's size; false when there is none.
@@ -133,24 +165,49 @@ bool Form15::takePicture2()
     return !Picture2.Image().isNull();
 }
 
+bool Form15::pictureShown() const
+{
+    return !Picture1.Image().isNull() && !pictureSize().isEmpty();
+}
+
+// Save and copy with nothing shown say so, and why the picture is not there.
+void Form15::sayNothingShown(const QString &refusal)
+{
+    vx::MsgBox(notShown_.isEmpty() ? refusal : refusal + QLatin1Char('\n') + notShown_, vx::vbExclamation);
+}
+
 void Form15::Command2_Click()
 {
+    const QString nothingToSave = QStringLiteral("画像が表示されていないため保存できません。");
+    // Asked before the file name: there would be nothing to write.
+    if (!pictureShown()) {
+        sayNothingShown(nothingToSave);
+        return;
+    }
     CommonDialog2.Filter = QStringLiteral("ビットマップ (*.BMP)|*.bmp|");
     if (!CommonDialog2.ShowSave())
         return;
     try {
-        if (!takePicture2())
+        if (!takePicture2()) {
+            sayNothingShown(nothingToSave);
             return;
-    } catch (const vx::RuntimeError &) {
+        }
+    } catch (const vx::RuntimeError &e) {
+        vx::MsgBox(QStringLiteral("画像を保存できませんでした。\n") + e.description(), vx::vbExclamation);
         return;
     }
-    if (!vx::SavePictureSayingWhy(vx::Picture{Picture2.Image(), QStringLiteral("bmp"), {}}, CommonDialog2.FileName))
+    if (!vx::SavePictureSayingWhy(vx::Picture{Picture2.Image(), QStringLiteral("bmp"), {}, nullptr, shownFrom_},
+                                  CommonDialog2.FileName))
         return;
     vx::MsgBox(QStringLiteral("保存されました(^o^)"));
 }
 
 void Form15::Command8_Click()
 {
+    if (!pictureShown()) {
+        sayNothingShown(QStringLiteral("画像が表示されていないためコピーできません。"));
+        return;
+    }
     try {
         if (takePicture2() &&
             vx::CopyPictureToClipboard(vx::Picture{Picture2.Image(), QStringLiteral("bmp"), {}}))

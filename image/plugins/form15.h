@@ -12,6 +12,7 @@
 #include "platform/imaging/plugins/pluginpicture.h"
 
 #include <array>
+#include <memory>
 
 class Form15 : public viewer3::BackdropForm {
     Q_OBJECT
@@ -56,7 +57,7 @@ public:
     Q_SLOT void File1_Click();
     Q_SLOT void Command7_Click();
     Q_SLOT void Command9_Click();
-    Q_SLOT void Timer1_Timer() { Command7_Click(); }
+    Q_SLOT void Timer1_Timer();
     Q_SLOT void Command10_Click();
     Q_SLOT void Command1_Click();
     Q_SLOT void Command2_Click();
@@ -72,7 +73,19 @@ private:
     void readInfo(const QString &path);
     QSize pictureSize() const;
     bool takePicture2();
+    // Decodes `path` into Picture1, remembering the file as it was read.
+    void showFile(const QString &path, vx::PluginLoad *load);
+    bool pictureShown() const;
+    void sayWhyNotShown(const vx::PluginLoad &load, const QString &path);
+    void sayNothingShown(const QString &refusal);
     vx::PluginPictureInfo info_;
+    // The file the shown picture came from: a save over it asks first when
+    // another program changed it since.
+    std::shared_ptr<vx::PictureFile> shownFrom_;
+    // Why the last picture asked for is not shown ("" when it is).
+    QString notShown_;
+    // A message box is up: the slide show waits for it.
+    bool saying_ = false;
     // The picture area at creation until the first layout.
     int visibleWidth_ = 641;
     int visibleHeight_ = 525;

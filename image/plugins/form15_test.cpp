@@ -6,6 +6,7 @@
 #include "testing/capabilities.h"
 #include "testing/files.h"
 #include "testing/harness.h"
+#include "testing/pictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,13 +89,83 @@ TEST_F(Form15Test, WithoutAnInfoPluginTheDecodedSizeServesRangesAndSave)
     EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{QStringLiteral("保存されました(^o^)")});
     v.Command8_Click();
     EXPECT_EQ(vxtest::dialogs().messageTexts().size(), 2);
-    // Nothing shown: neither save nor copy says it succeeded.
-    v.File1.setListIndex(indexOf("e.bmp"));
-    vxtest::dialogs().files.push_back(QStringList{folder + QStringLiteral("/none.bmp")});
-    v.Command2_Click();
-    v.Command8_Click();
-    EXPECT_EQ(vxtest::dialogs().messageTexts().size(), 2);
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/none.bmp")));
+}
+
+// A picture that is not shown says why, naming the file, and so do save and
+// copy, which then ask for no file and write nothing.
+TEST_F(Form15Test, WhatCannotBeShownOrSavedSaysWhy)
+{
+    ASSERT_TRUE(vxtest::writeBytes(folder + QStringLiteral("/big.png"), vxtest::blankPng(16000, 16000)));
+    const QString notSaved = QStringLiteral("画像が表示されていないため保存できません。");
+    const QString notCopied = QStringLiteral("画像が表示されていないためコピーできません。");
+    {
+        // Nothing asked for yet: only the refusal.
+        Form15 &v = viewer();
+        v.Command2_Click();
+        v.Command8_Click();
+        EXPECT_EQ(vxtest::dialogs().messageTexts(), (QStringList{notSaved, notCopied}));
+        EXPECT_TRUE(vxtest::dialogs().fileRequests.empty());
+    }
+    struct Row {
+        const char *name;
+        bool ownPlugins;
+        bool byDialog; // opened with 開く, not chosen in the list
+        QString reason;
+    };
+    const Row rows[] = {
+        {"big.png", true, false, QStringLiteral("画像が大きすぎて表示できません（16000 x 16000 ピクセル）。")},
+        {"big.png", true, true, QStringLiteral("画像が大きすぎて表示できません（16000 x 16000 ピクセル）。")},
+        {"e.bmp", false, false, QStringLiteral("このファイルを読めるプラグインがありません。")},
+        {"d.png", false, false, QStringLiteral("プラグイン「ifpng.spi」が見つかりません。")},
+        {"a.jpg", true, false, QStringLiteral("画像を読み込めません。ファイルが壊れているか、プラグイン「ifjpeg.spi」の読めない形式です。")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.name) + (r.byDialog ? " by 開く" : ""));
+        setPluginFolder(r.ownPlugins ? QString() : QCoreApplication::applicationDirPath() + QStringLiteral("/spi-fixtures"));
+        Form15 &v = viewer();
+        v.File1.setListIndex(indexOf("f.tif")); // something shown before
+        vxtest::dialogs().messages.clear();
+        vxtest::dialogs().fileRequests.clear();
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(r.name);
+        if (r.byDialog) {
+            vxtest::dialogs().files.push_back(QStringList{path});
+            v.Command1_Click();
+            vxtest::dialogs().fileRequests.clear();
+        } else {
+            v.File1.setListIndex(indexOf(r.name));
+        }
+        const QString why = r.reason + QLatin1Char('\n') + path;
+        ASSERT_EQ(vxtest::dialogs().messageTexts(), QStringList{why});
+        EXPECT_EQ(vxtest::dialogs().messages[0].icon(), vbExclamation);
+        EXPECT_TRUE(v.Picture1.Image().isNull());
+        v.Command2_Click();
+        v.Command8_Click();
+        EXPECT_EQ(vxtest::dialogs().messageTexts(),
+                  (QStringList{why, notSaved + QLatin1Char('\n') + why, notCopied + QLatin1Char('\n') + why}));
+        EXPECT_TRUE(vxtest::dialogs().fileRequests.empty()) << "no file name asked for nothing to save";
+        unload<Form15>();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 8) << "nothing written";
+}
+
+// A slide show tick while the reason is shown waits: boxes never pile up.
+TEST_F(Form15Test, SlideShowWaitsWhileAReasonIsShown)
+{
+    Form15 &v = viewer();
+    v.File1.setListIndex(indexOf("d.png")); // no ifpng.spi among the fixtures
+    v.Command10_Click();
+    int seen = 0;
+    vxtest::dialogs().whileMessageShown = [&](const QString &) {
+        ++seen;
+        v.Timer1_Timer();
+    };
+    v.Command9_Click(); // c.jpg: shown
+    v.Command7_Click(); // d.png again: its box is up while the clock ticks
+    vxtest::dialogs().whileMessageShown = nullptr;
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(v.File1.ListIndex(), indexOf("d.png"));
+    v.Timer1_Timer();
+    EXPECT_EQ(v.File1.ListIndex(), indexOf("d.png") + 1);
 }
 
 // Root writes anywhere: the check runs again without the capabilities that let it.
@@ -166,13 +237,12 @@ TEST_F(Form15Test, ScrollingMovesAndEnlargesTheBoxOverTheWholePicture)
     EXPECT_EQ(v.Picture1.pxWidth(), 0);
 }
 
-TEST_F(Form15Test, MissingPluginEndsQuietlyAndTheCloseBoxStoresDriveAndFolder)
+TEST_F(Form15Test, MissingPluginLeavesTheBoxEmptyAndTheCloseBoxStoresDriveAndFolder)
 {
     Form15 &v = viewer();
     v.File1.setListIndex(indexOf("d.png")); // no ifpng.spi among the fixtures
     EXPECT_TRUE(v.Picture1.Visible());
     EXPECT_TRUE(v.Picture1.Image().isNull());
-    EXPECT_TRUE(vxtest::dialogs().messageTexts().isEmpty());
     unload<Form15>();
     EXPECT_EQ(stored("Dir"), folder);
     EXPECT_EQ(stored("Drive"), vx::driveOfPath(folder));
@@ -193,4 +263,31 @@ TEST_F(Form15Test, SlideShowUsesForm17AndSettingsWindowChangesThePace)
     v.File1.setListIndex(6);
     v.Timer1_Timer();
     EXPECT_EQ(v.File1.ListIndex(), 6);
+}
+
+// Saving over the file the shown picture came from, after another program
+// changed it, asks first; No leaves the other program's file.
+TEST_F(Form15Test, SavingOverTheShownFileAsksWhenAnotherProgramChangedIt)
+{
+    const QString shown = folder + QStringLiteral("/a.jpg");
+    const QString question = QStringLiteral("このファイルは、読み込んだ後(または前回保存した後)にほかのプログラムによって変更されています。\n") +
+                             shown + QStringLiteral("\n上書きすると、ほかのプログラムによる変更は失われます。上書きしますか?");
+    Form15 &v = viewer();
+    v.File1.setListIndex(indexOf("a.jpg"));
+    ASSERT_FALSE(v.Picture1.Image().isNull());
+    vxtest::writeBytes(shown, "theirs");
+    for (const int answer : {vx::vbNo, vx::vbYes}) {
+        vxtest::dialogs().messages.clear();
+        vxtest::dialogs().answers.push_back(answer);
+        vxtest::dialogs().files.push_back(QStringList{shown});
+        v.Command2_Click();
+        EXPECT_EQ(vxtest::dialogs().messageTexts(),
+                  answer == vx::vbYes ? (QStringList{question, QStringLiteral("保存されました(^o^)")}) : QStringList{question});
+        EXPECT_EQ(vxtest::readBytes(shown) == "theirs", answer == vx::vbNo);
+    }
+    // Saved here, it is the viewer's own again.
+    vxtest::dialogs().messages.clear();
+    vxtest::dialogs().files.push_back(QStringList{shown});
+    v.Command2_Click();
+    EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{QStringLiteral("保存されました(^o^)")});
 }

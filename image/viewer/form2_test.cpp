@@ -175,6 +175,55 @@ TEST_F(Form2Test, FileMenuOpensAndSavesAndCancelChangesNothing)
     EXPECT_EQ(d.messages.size(), 1u);
 }
 
+// Saving over the file the shown picture came from, after another program
+// changed it: asks first, naming it; No keeps the other program's picture.
+// The viewer's own save is no other program's change.
+TEST_F(Form2Test, SavingOverThePicturesOwnFileAsksWhenAnotherProgramChangedIt)
+{
+    const QString saved = QStringLiteral("保存されました(^o^)");
+    const QString question = QStringLiteral("このファイルは、読み込んだ後(または前回保存した後)にほかのプログラムによって変更されています。\n") +
+                             path("a.bmp") + QStringLiteral("\n上書きすると、ほかのプログラムによる変更は失われます。上書きしますか?");
+    const struct {
+        const char *what;
+        bool changed;
+        int answer;
+        QSize after; // the picture in a.bmp afterwards
+    } cases[] = {
+        {"unchanged", false, 0, {40, 30}},
+        {"changed, yes", true, vbYes, {40, 30}},
+        {"changed, no", true, vbNo, {5, 5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::writeTestImage(path("a.bmp"), 40, 30, Qt::red);
+        Form2 &v = viewer();
+        v.File1.setListIndex(-1);
+        v.File1.setListIndex(0);
+        ASSERT_EQ(v.Image1.Picture().image.size(), QSize(40, 30));
+        if (c.changed)
+            vxtest::writeTestImage(path("a.bmp"), 5, 5, Qt::green);
+        auto &d = vxtest::dialogs();
+        d.messages.clear();
+        if (c.answer)
+            d.answers.push_back(c.answer);
+        d.files = {QStringList{path("a.bmp")}};
+        v.IDMSave_Click();
+        QStringList expected;
+        if (c.changed)
+            expected << question;
+        if (c.answer != vbNo)
+            expected << saved;
+        EXPECT_EQ(d.messageTexts(), expected);
+        EXPECT_EQ(LoadPicture(path("a.bmp")).image.size(), c.after);
+        if (c.answer == vbNo)
+            continue;
+        d.messages.clear();
+        d.files = {QStringList{path("a.bmp")}};
+        v.IDMSave_Click();
+        EXPECT_EQ(d.messageTexts(), QStringList{saved}) << "saved again without a question";
+    }
+}
+
 // A failed save says which file and why, writes nothing and claims no
 // success; a writable file is saved wherever it lies, with every name of it.
 // Root writes anywhere: the check runs again without the powers that let it.

@@ -130,7 +130,11 @@ void Form40::Command1_Click()
     CommonDialog1.Filter = viewer3::pluginFileFilter();
     if (!CommonDialog1.ShowOpen())
         return;
-    vx::LoadPictureViaPlugin(CommonDialog1.FileName, Picture1, 0);
+    vx::PluginLoad load;
+    vx::LoadPictureViaPlugin(CommonDialog1.FileName, Picture1, 0, &load);
+    // An empty picture area gets its reason, naming the file.
+    if (const QString why = vx::PluginLoadFailure(load, CommonDialog1.FileName); !why.isEmpty())
+        vx::MsgBox(why, vx::vbExclamation);
 }
 
 void Form40::Command8_Click()

@@ -112,6 +112,13 @@ TEST_F(Form40Test, UnreadableFileKeepsThePictureAndOpenDecodesThroughPlugins)
     vxtest::dialogs().files.push_back(std::nullopt);
     v.Command1_Click();
     EXPECT_EQ(v.Picture1.Image().size(), QSize(3, 2));
+    EXPECT_TRUE(vxtest::dialogs().messages.empty());
+    // A file no plug-in reads says why the picture area is empty.
+    vxtest::dialogs().files.push_back(QStringList{folder + QStringLiteral("/p01.bmp")});
+    v.Command1_Click();
+    EXPECT_TRUE(v.Picture1.Image().isNull());
+    EXPECT_EQ(vxtest::dialogs().messageTexts(),
+              QStringList{QStringLiteral("このファイルを読めるプラグインがありません。\n") + folder + QStringLiteral("/p01.bmp")});
     setPluginFolder({});
 }
 

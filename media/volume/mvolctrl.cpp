@@ -131,15 +131,18 @@ void ShowSystemVolume()
         {"kmix", {}},
     };
     std::vector<QStringList> found;
+    QStringList names;
     for (const auto &[name, args] : programs) {
         const QString exe = vx::shellDriver().findProgram(QString::fromLatin1(name));
-        if (!exe.isEmpty())
+        if (!exe.isEmpty()) {
             found.push_back(QStringList{exe} + args);
+            names << QString::fromLatin1(name);
+        }
     }
     vx::tryInTurn(
         static_cast<int>(found.size()),
         [found](int i, vx::Outcome next) { vx::shellDriver().start(found[i].first(), found[i].mid(1), std::move(next)); },
-        vx::sayWhenNot(QStringLiteral("音量を調節するプログラムが見つかりません。")));
+        vx::sayWhenNot(vx::noProgramText(QStringLiteral("音量を調節するプログラム"), names)));
 }
 
 } // namespace mVolCtrl

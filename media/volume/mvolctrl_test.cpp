@@ -67,4 +67,30 @@ TEST_F(VolCtrlTest, WithoutAVolumeControlTheBoxShowsZeroAndWritesNothing)
     EXPECT_TRUE(vxtest::dialogs().messages.empty()) << "silent";
 }
 
+// The desktop's volume panel: none installed is said so; panels installed
+// but each failing are named as failed, not as missing.
+TEST_F(VolCtrlTest, VolumePanelsThatFailAreNotMissingOnes)
+{
+    struct Row {
+        QStringList installed;
+        QString said;
+    };
+    const Row rows[] = {
+        {{}, QStringLiteral("音量を調節するプログラムが見つかりません。")},
+        {{"pavucontrol"}, QStringLiteral("音量を調節するプログラム (pavucontrol) が失敗しました。")},
+        {{"pavucontrol", "kmix"}, QStringLiteral("音量を調節するプログラム (pavucontrol, kmix) がどれも失敗しました。")},
+    };
+    vxtest::shell().startResult = false;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.said.toStdString());
+        vxtest::shell().programs.clear();
+        for (const QString &name : r.installed)
+            vxtest::shell().programs.insert(name, QStringLiteral("/usr/bin/") + name);
+        vxtest::dialogs().messages.clear();
+        mVolCtrl::ShowSystemVolume();
+        ASSERT_TRUE(vxtest::waitUntil([] { return !vxtest::dialogs().messages.empty(); }));
+        EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList{r.said});
+    }
+}
+
 } // namespace

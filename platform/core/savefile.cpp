@@ -2,11 +2,11 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/fd.h"
+#include "platform/core/fsname.h"
+#include "platform/core/keptcopies.h"
 #include "platform/core/replacecore.h"
 #include "platform/core/sidefile.h"
 #include "platform/core/syserror.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,12 +24,35 @@ namespace vx {
 
 namespace {
 
-constexpr std::string_view kKeepTag = "keep-";
 constexpr std::string_view kTempTag = "vxtmp-";
 
 using Failed = SaveResult::Failed;
 
-SaveResult failure(Failed where, int error) { return SaveResult{where, error}; }
+SaveResult failure(Failed where, int error) { return SaveResult::failure(where, error); }
+
+SaveResult changed(const FileStamp &now)
+{
+    SaveResult r = failure(Failed::Changed, 0);
+    r.stamp = now;
+    return r;
+}
+
+bool unchanged(const StreamedContent &content, const FileStamp &now)
+{
+    return !content.unchangedSince || !changedSince(*content.unchangedSince, now);
+}
+
+std::function<void(SaveStep)> &stepHook()
+{
+    static std::function<void(SaveStep)> hook;
+    return hook;
+}
+
+void reached(SaveStep step)
+{
+    if (stepHook())
+        stepHook()(step);
+}
 
 // The content is `size` bytes long and on the disk.
 bool finish(int fd, qint64 size) { return ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0; }
@@ -47,7 +70,7 @@ void syncDir(const QByteArray &dir)
 // folder that takes no new file is no hindrance.
 SaveResult rewriteInPlace(const QString &target, const StreamedContent &content)
 {
-    Fd fd(::open(QFile::encodeName(target).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Fd fd(::open(fsname::toNative(target).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid())
         return failure(Failed::File, errno);
     struct stat st {};
@@ -55,50 +78,59 @@ SaveResult rewriteInPlace(const QString &target, const StreamedContent &content)
         return failure(Failed::File, errno);
     if (!S_ISREG(st.st_mode))
         return failure(Failed::NotRegular, 0);
-    // The old content is held until the new one is on the disk, so a failed
-    // write can put it back: in a copy beside the file, which is what a crash
-    // leaves for the user, or in memory where the folder takes no copy.
-    const SideFiles keep(target, kKeepTag);
-    std::string copyName;
-    Fd held = keep.create(copyName, 0600);
-    if (!held.valid()) {
-        if (!refusedByFolder(errno))
-            return failure(Failed::File, errno);
-        copyName.clear();
-        if (st.st_size > content.holdLimit)
-            return failure(Failed::TooLarge, EFBIG);
-        held.reset(::memfd_create("vx-keep", MFD_CLOEXEC));
-        if (!held.valid())
-            return failure(Failed::File, errno);
+    const FileStamp read = FileStamp::of(st);
+    if (!unchanged(content, read))
+        return changed(read);
+    SideFiles(target, kTempTag).removeStaleLeftovers();
+    // The old content is kept in a copy until the new one is on the disk, so
+    // that a kill at any moment leaves one whole version (the file, or the
+    // copy), and a failed write can put it back.
+    detail::CopyKeeper copy;
+    switch (copy.make(target, st.st_size, content.holdLimit)) {
+    case detail::CopyKeeper::Made::Ok: break;
+    case detail::CopyKeeper::Made::Failed: return failure(Failed::File, errno);
+    case detail::CopyKeeper::Made::TooLarge: return failure(Failed::TooLarge, EFBIG);
+    case detail::CopyKeeper::Made::NoPlace: return failure(Failed::NoCopy, errno);
     }
-    const auto dropCopy = [&] {
-        if (!copyName.empty())
-            ::unlink(keep.path(copyName).constData());
-    };
-    SaveSink copy(held.get());
-    if (!copy.copy(fd.get(), 0, st.st_size) || !finish(held.get(), st.st_size)) {
-        const int e = errno;
-        dropCopy();
-        return failure(Failed::File, e);
+    SaveSink kept(copy.fd());
+    if (!kept.copy(fd.get(), 0, st.st_size))
+        return failure(Failed::File, errno);
+    reached(SaveStep::CopyWritten);
+    if (!finish(copy.fd(), st.st_size) || !copy.seal())
+        return failure(Failed::File, errno);
+    reached(SaveStep::CopyKept);
+    // Another program may have written, or put another file in its place,
+    // while the copy was made.
+    const FileStamp now = FileStamp::ofPath(target);
+    if (!unchanged(content, now)) {
+        copy.drop();
+        return changed(now);
     }
     // A full disk is seen here, before the old content is touched.
     if (!replace::reserve(fd.get(), content.size)) {
         const int e = errno;
-        dropCopy();
+        copy.drop();
         return failure(Failed::File, e);
     }
     SaveSink out(fd.get());
-    if (!content.write(held.get(), out) || !finish(fd.get(), out.written())) {
+    bool ok = content.write(copy.fd(), out);
+    if (ok) {
+        reached(SaveStep::FileWritten);
+        ok = finish(fd.get(), out.written());
+    }
+    if (!ok) {
         const int e = errno;
         // The copy stays when even this fails.
         SaveSink back(fd.get());
-        if (back.copy(held.get(), 0, st.st_size) && finish(fd.get(), st.st_size))
-            dropCopy();
+        if (back.copy(copy.fd(), 0, st.st_size) && finish(fd.get(), st.st_size))
+            copy.drop();
         return failure(Failed::File, e);
     }
-    dropCopy();
-    keep.removeLeftovers(SideFiles::Leftovers::All);
-    return {};
+    reached(SaveStep::FileSaved);
+    SaveResult saved;
+    saved.stamp = FileStamp::ofFd(fd.get());
+    copy.drop();
+    return saved;
 }
 
 // A new file with the content, renamed over `target` once it is on the
@@ -106,7 +138,7 @@ SaveResult rewriteInPlace(const QString &target, const StreamedContent &content)
 SaveResult replaceWhole(const QString &target, const StreamedContent &content, const struct stat *old)
 {
     const SideFiles temp(target, kTempTag);
-    temp.removeLeftovers(SideFiles::Leftovers::StaleAndUnheld);
+    temp.removeStaleLeftovers();
     std::string name;
     Fd fd = temp.create(name, old ? 0600 : 0666);
     if (!fd.valid())
@@ -116,13 +148,24 @@ SaveResult replaceWhole(const QString &target, const StreamedContent &content, c
         replace::keepModeAndOwner(fd.get(), *old);
     SaveSink out(fd.get());
     bool ok = replace::reserve(fd.get(), content.size) && content.write(-1, out) && finish(fd.get(), out.written());
-    // A failed close is a write-back error.
     int e = errno;
+    SaveResult saved;
+    saved.stamp = FileStamp::ofFd(fd.get());
+    // A failed close is a write-back error.
     if (::close(fd.release()) != 0 && ok) {
         ok = false;
         e = errno;
     }
-    if (ok && ::rename(tempPath.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (ok) {
+        reached(SaveStep::TempWritten);
+        // The last look before the old file goes.
+        const FileStamp now = FileStamp::ofPath(target);
+        if (!unchanged(content, now)) {
+            ::unlink(tempPath.constData());
+            return changed(now);
+        }
+    }
+    if (ok && ::rename(tempPath.constData(), fsname::toNative(target).constData()) != 0) {
         ok = false;
         e = errno;
     }
@@ -131,8 +174,7 @@ SaveResult replaceWhole(const QString &target, const StreamedContent &content, c
         return failure(Failed::File, e);
     }
     syncDir(temp.dir());
-    SideFiles(target, kKeepTag).removeLeftovers(SideFiles::Leftovers::All);
-    return {};
+    return saved;
 }
 
 } // namespace
@@ -145,6 +187,12 @@ QString SaveResult::reason() const
     case Failed::TooLarge:
         return QStringLiteral("保存先のフォルダーに書き込めないため、ファイルをその場で書き直すことになりますが、"
                               "大きすぎて元の内容を控えておけません。書き込めるフォルダーに移してから保存してください。");
+    case Failed::NoCopy:
+        return QStringLiteral("保存先のフォルダーに書き込めないため、ファイルをその場で書き直すことになりますが、"
+                              "元の内容の控えを置ける場所（%1）がありません。%2")
+            .arg(fsname::display(keptCopiesFolder()), systemReason(error));
+    case Failed::Changed:
+        return QStringLiteral("ファイルは読み込んだ後にほかのプログラムによって変更されています。");
     case Failed::Folder:
         switch (error) {
         case ENOENT:
@@ -171,7 +219,9 @@ int SaveResult::errorNumber() const
     switch (failed) {
     case Failed::Nothing: return 0;
     case Failed::NotRegular:
-    case Failed::TooLarge: return err::PathFileAccess;
+    case Failed::TooLarge:
+    case Failed::NoCopy:
+    case Failed::Changed: return err::PathFileAccess;
     case Failed::Folder:
     case Failed::File: break;
     }
@@ -215,35 +265,44 @@ bool SaveSink::copy(int src, qint64 from, qint64 to)
     return true;
 }
 
-SaveResult saveUserFile(const QString &path, const QByteArray &bytes)
+SaveResult saveUserFile(const QString &path, const QByteArray &bytes, const std::optional<FileStamp> &unchangedSince)
 {
-    return saveUserFile(path, StreamedContent{bytes.size(), [&bytes](int, SaveSink &out) {
-                                                  return out.write(bytes.constData(), bytes.size());
-                                              }});
+    StreamedContent content;
+    content.size = bytes.size();
+    content.write = [&bytes](int, SaveSink &out) { return out.write(bytes.constData(), bytes.size()); };
+    content.unchangedSince = unchangedSince;
+    return saveUserFile(path, content);
 }
+
+void setSaveStepHook(std::function<void(SaveStep)> hook) { stepHook() = std::move(hook); }
 
 SaveResult saveUserFile(const QString &path, const StreamedContent &content)
 {
     if (path.isEmpty())
         return failure(Failed::File, ENOENT);
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = fsname::toNative(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
         const int e = errno;
-        if (e == ENOENT) // a new file (or a link to none: the link gives way to it)
+        if (e == ENOENT) { // a new file (or a link to none: the link gives way to it)
+            if (!unchanged(content, FileStamp()))
+                return changed(FileStamp());
             return replaceWhole(path, content, nullptr);
+        }
         return failure(e == ENOTDIR || e == EACCES ? Failed::Folder : Failed::File, e);
     }
     if (!S_ISREG(st.st_mode))
         return failure(Failed::NotRegular, 0);
+    if (!unchanged(content, FileStamp::of(st)))
+        return changed(FileStamp::of(st));
     // A link is followed: its target is the file.
     char *real = ::realpath(native.constData(), nullptr);
     if (!real)
         return failure(Failed::File, errno);
-    const QString target = QFile::decodeName(real);
+    const QString target = fsname::fromNative(real);
     std::free(real);
     // A rename over the file would ignore its write protection.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, fsname::toNative(target).constData(), W_OK, AT_EACCESS) != 0)
         return failure(Failed::File, errno);
     if (st.st_nlink > 1)
         return rewriteInPlace(target, content);

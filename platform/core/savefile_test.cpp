@@ -1,5 +1,7 @@
 #include "savefile.h"
 
+#include "keptcopies.h"
+
 #include "testing/capabilities.h"
 #include "testing/files.h"
 #include "testing/smalldisk.h"
@@ -11,8 +13,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <iostream>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +73,30 @@ Layout layOut(const QString &root, Place place)
         setMode(l.folder, 0555);
     return l;
 }
+
+// A cache folder of the test's own, with `mode`, for the copies saves keep.
+class CacheHome {
+public:
+    explicit CacheHome(mode_t mode = 0700) : old_(qgetenv("XDG_CACHE_HOME"))
+    {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir_.path()));
+        setMode(dir_.path(), mode);
+    }
+    ~CacheHome()
+    {
+        setMode(dir_.path(), 0700);
+        qputenv("XDG_CACHE_HOME", old_);
+    }
+    // The folders of copies kept there.
+    QStringList entries() const
+    {
+        return QDir(vx::keptCopiesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
 
 // Root writes anywhere: both tests run again without the powers that let it.
 TEST(SaveUserFile, AWritableFileIsSavedWhereverItLiesAndKeepsItsModeGroupAndNames)
@@ -190,17 +222,20 @@ TEST(SaveUserFile, AStreamedSaveThatStopsHalfWayLeavesTheOldContent)
     if (vxtest::rerunWithoutCapabilities())
         return;
     const QString tooLarge = QStringLiteral("大きすぎて元の内容を控えておけません");
+    const QString noPlace = QStringLiteral("元の内容の控えを置ける場所（");
     const struct {
         const char *what;
         Place place;
         qint64 holdLimit;
-        bool inPlace;
+        bool cacheTakesNone;
+        const char *seen; // what the writer finds of the old content
         QString reason;
     } cases[] = {
-        {"one name", Place::Plain, 1 << 20, false, vx::systemReason(EIO)},
-        {"hard-linked", Place::HardLinked, 1, true, vx::systemReason(EIO)},
-        {"in a folder that takes no new file", Place::SealedFolder, 3, true, vx::systemReason(EIO)},
-        {"too large to hold there", Place::SealedFolder, 2, false, tooLarge},
+        {"one name", Place::Plain, 1 << 20, false, "<none>", vx::systemReason(EIO)},
+        {"hard-linked", Place::HardLinked, 1, false, "old", vx::systemReason(EIO)},
+        {"in a folder that takes no new file", Place::SealedFolder, 3, false, "old", vx::systemReason(EIO)},
+        {"too large to keep a copy of", Place::SealedFolder, 2, false, "<not asked>", tooLarge},
+        {"no place for a copy", Place::SealedFolder, 3, true, "<not asked>", noPlace},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +246,7 @@ TEST(SaveUserFile, AStreamedSaveThatStopsHalfWayLeavesTheOldContent)
         const QStringList before = filesIn(l.folder);
         if (c.place == Place::SealedFolder)
             setMode(l.folder, 0555);
+        const CacheHome cache(c.cacheTakesNone ? 0555 : 0700);
         QByteArray seen = "<not asked>";
         vx::StreamedContent content;
         content.size = 11;
@@ -228,12 +264,264 @@ TEST(SaveUserFile, AStreamedSaveThatStopsHalfWayLeavesTheOldContent)
         setMode(l.folder, 0755);
         EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.reason().contains(c.reason)) << r.reason().toStdString();
-        if (c.reason != tooLarge) {
-            EXPECT_EQ(seen, c.inPlace ? QByteArray("old") : QByteArray("<none>"));
-        }
+        EXPECT_EQ(seen, QByteArray(c.seen));
         EXPECT_EQ(readBytes(l.file), QByteArray("old"));
         EXPECT_EQ(statOf(l.file).st_ino, inode);
         EXPECT_EQ(filesIn(l.folder), before) << "no side file left";
+        EXPECT_EQ(cache.entries(), QStringList()) << "no copy left in the cache";
+        EXPECT_TRUE(vx::keptCopiesOf(l.file).empty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What another program does to the file between our read and our save.
+enum class Change { None, Appended, Replaced, SameSizeNewTime, Removed };
+
+void changeBehind(const Layout &l, Change change)
+{
+    const QByteArray file = QFile::encodeName(l.file);
+    setMode(l.folder, 0755);
+    switch (change) {
+    case Change::None: break;
+    case Change::Appended: {
+        QFile f(l.file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("+theirs");
+        break;
+    }
+    case Change::Replaced: {
+        writeBytes(l.folder + "/theirs.tmp", "theirs");
+        ASSERT_EQ(::rename(QFile::encodeName(l.folder + "/theirs.tmp").constData(), file.constData()), 0);
+        break;
+    }
+    case Change::SameSizeNewTime: {
+        writeBytes(l.file, "OLD");
+        // Another second: a change within the clock's step would look the same.
+        const struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), later, 0), 0);
+        break;
+    }
+    case Change::Removed: ASSERT_EQ(::unlink(file.constData()), 0); break;
+    }
+}
+
+// A save over a file read earlier writes only while the file is as it was
+// read: a change by another program, before the save or while it runs, is
+// reported with the file as found, and nothing is written until the caller
+// saves again with that stamp. The stamp a save gives is the file's own.
+TEST(SaveUserFile, AFileChangedSinceItWasReadIsNotWrittenOverUntilTheCallerSaysSo)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    const struct {
+        const char *what;
+        Change change;
+        QByteArray theirs; // "" when the file is gone
+    } cases[] = {
+        {"unchanged", Change::None, "old"},
+        {"another program added to it", Change::Appended, "old+theirs"},
+        {"another file renamed over it", Change::Replaced, "theirs"},
+        {"the same size written later", Change::SameSizeNewTime, "OLD"},
+        {"removed", Change::Removed, ""},
+    };
+    const Place places[] = {Place::Plain, Place::HardLinked, Place::SealedFolder};
+    // When the other program comes: before the save, or while it runs.
+    const std::optional<vx::SaveStep> moments[] = {std::nullopt, vx::SaveStep::TempWritten, vx::SaveStep::CopyKept};
+    const CacheHome cache;
+    for (const auto &c : cases)
+        for (const Place place : places)
+            for (const auto &moment : moments) {
+                // A save in place keeps a copy; a new file is written beside.
+                const bool inPlace = place != Place::Plain;
+                if (moment && (*moment == vx::SaveStep::CopyKept) != inPlace)
+                    continue;
+                SCOPED_TRACE(std::string(c.what) + ", place " + std::to_string(int(place)) +
+                             (moment ? ", while saving" : ", before saving"));
+                QTemporaryDir tmp;
+                const Layout l = layOut(tmp.path(), place);
+                const vx::FileStamp read = vx::FileStamp::ofPath(l.file);
+                if (moment) {
+                    vx::setSaveStepHook([&](vx::SaveStep s) {
+                        if (s == *moment)
+                            changeBehind(l, c.change);
+                        if (place == Place::SealedFolder)
+                            setMode(l.folder, 0555);
+                    });
+                } else {
+                    changeBehind(l, c.change);
+                }
+                if (place == Place::SealedFolder)
+                    setMode(l.folder, 0555);
+
+                const vx::SaveResult r = vx::saveUserFile(l.named, "mine", read);
+                vx::setSaveStepHook({});
+                setMode(l.folder, 0755);
+                const QStringList others = filesIn(l.folder);
+                if (c.change == Change::None) {
+                    EXPECT_TRUE(r.ok()) << r.reason().toStdString();
+                    EXPECT_EQ(readBytes(l.file), QByteArray("mine"));
+                    EXPECT_EQ(r.stamp, vx::FileStamp::ofPath(l.file)) << "the stamp is the file as saved";
+                    continue;
+                }
+                ASSERT_EQ(r.failed, vx::SaveResult::Failed::Changed) << r.reason().toStdString();
+                EXPECT_EQ(r.stamp, vx::FileStamp::ofPath(l.file)) << "the file as found";
+                EXPECT_EQ(r.stamp.exists, !c.theirs.isEmpty());
+                if (!c.theirs.isEmpty()) {
+                    EXPECT_EQ(readBytes(l.file), c.theirs);
+                }
+                EXPECT_FALSE(others.contains(QStringLiteral("doc.txt")) && c.theirs.isEmpty());
+                for (const QString &f : others)
+                    EXPECT_FALSE(f.startsWith(QLatin1Char('.'))) << "no side file left: " << f.toStdString();
+                EXPECT_EQ(cache.entries(), QStringList()) << "no copy left in the cache";
+
+                // Told to go ahead, the save writes over what it found.
+                if (place == Place::SealedFolder)
+                    setMode(l.folder, 0555);
+                const vx::SaveResult again = vx::saveUserFile(l.named, "mine", r.stamp);
+                setMode(l.folder, 0755);
+                if (place == Place::SealedFolder && c.theirs.isEmpty()) {
+                    EXPECT_EQ(again.failed, vx::SaveResult::Failed::Folder) << "no new file there";
+                    continue;
+                }
+                EXPECT_TRUE(again.ok()) << again.reason().toStdString();
+                EXPECT_EQ(readBytes(l.file), QByteArray("mine"));
+                EXPECT_EQ(again.stamp, vx::FileStamp::ofPath(l.file));
+            }
+}
+
+// A save stopped by a kill, in a child process, at a known point: what is
+// left on the disk then is what the user has.
+struct Killed {
+    bool stopped = false;     // the save reached the point
+    bool offeredMeanwhile = false; // a copy was offered while the save held it
+};
+
+Killed killSaveAt(const QString &path, const QByteArray &bytes, vx::SaveStep step)
+{
+    Killed k;
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return k;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        vx::setSaveStepHook([&](vx::SaveStep s) {
+            if (s != step)
+                return;
+            (void)!::write(ready[1], "s", 1);
+            for (;;)
+                ::pause();
+        });
+        vx::saveUserFile(path, bytes);
+        ::_exit(1); // never stopped
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ssize_t n;
+    do
+        n = ::read(ready[0], &c, 1);
+    while (n < 0 && errno == EINTR);
+    ::close(ready[0]);
+    k.stopped = n == 1;
+    if (k.stopped)
+        k.offeredMeanwhile = !vx::keptCopiesOf(path).empty();
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return k;
+}
+
+// A save killed at any point leaves one whole version: the file, old or new,
+// or the copy of the old content, which is found for the file, survives
+// later saves and can be put back. A file in a folder that takes no copy
+// beside it keeps its copy in the user's cache.
+TEST(SaveUserFile, AKilledSaveLeavesAWholeVersionThatLaterSavesKeepAndThatCanBePutBack)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    const QByteArray old = "the old content, whole";
+    const QByteArray mine = "new";
+    const QByteArray damaged = mine + old.mid(mine.size());
+    const struct {
+        const char *what;
+        Place place;
+        vx::SaveStep step;
+        QByteArray file; // what the file holds after the kill
+        bool copy;       // a copy of the old content is found
+    } cases[] = {
+        {"one name, new file written", Place::Plain, vx::SaveStep::TempWritten, old, false},
+        {"hard-linked, copy not yet named", Place::HardLinked, vx::SaveStep::CopyWritten, old, false},
+        {"hard-linked, copy kept", Place::HardLinked, vx::SaveStep::CopyKept, old, true},
+        {"hard-linked, file half written", Place::HardLinked, vx::SaveStep::FileWritten, damaged, true},
+        {"hard-linked, file saved", Place::HardLinked, vx::SaveStep::FileSaved, mine, true},
+        {"sealed folder, copy not yet named", Place::SealedFolder, vx::SaveStep::CopyWritten, old, false},
+        {"sealed folder, copy kept", Place::SealedFolder, vx::SaveStep::CopyKept, old, true},
+        {"sealed folder, file half written", Place::SealedFolder, vx::SaveStep::FileWritten, damaged, true},
+        {"sealed folder, file saved", Place::SealedFolder, vx::SaveStep::FileSaved, mine, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CacheHome cache;
+        QTemporaryDir tmp;
+        const Layout l = layOut(tmp.path(), Place::Plain);
+        writeBytes(l.file, old);
+        if (c.place == Place::HardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(l.file).constData(), QFile::encodeName(l.folder + "/twin.txt").constData()), 0);
+        }
+        const auto seal = [&](bool on) {
+            if (c.place == Place::SealedFolder)
+                setMode(l.folder, on ? 0555 : 0755);
+        };
+        seal(true);
+        const Killed k = killSaveAt(l.file, mine, c.step);
+        ASSERT_TRUE(k.stopped);
+        EXPECT_FALSE(k.offeredMeanwhile) << "a running save's copy is no leftover";
+        EXPECT_EQ(readBytes(l.file), c.file);
+        std::vector<vx::KeptCopy> copies = vx::keptCopiesOf(l.file);
+        ASSERT_EQ(copies.size(), c.copy ? 1u : 0u);
+        const QStringList names = c.place == Place::HardLinked ? QStringList{"doc.txt", "twin.txt"} : QStringList{"doc.txt"};
+        if (!c.copy) {
+            // What is not whole goes at a save by a later run of the program.
+            seal(false);
+            const QStringList left = filesIn(l.folder) + cache.entries();
+            EXPECT_EQ(left.size(), names.size() + 1) << left.join(' ').toStdString();
+            const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            for (const QString &f : filesIn(l.folder))
+                ::utimes(QFile::encodeName(l.folder + '/' + f).constData(), hourAgo);
+            for (const QString &f : cache.entries())
+                ::utimes(QFile::encodeName(vx::keptCopiesFolder() + '/' + f).constData(), hourAgo);
+            seal(true);
+            EXPECT_TRUE(vx::saveUserFile(l.file, "later").ok());
+            seal(false);
+            EXPECT_EQ(filesIn(l.folder), names);
+            EXPECT_EQ(cache.entries(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(readBytes(copies[0].path), old);
+        if (c.place == Place::SealedFolder) {
+            EXPECT_TRUE(copies[0].path.startsWith(vx::keptCopiesFolder() + QLatin1Char('/'))) << copies[0].path.toStdString();
+        } else {
+            EXPECT_EQ(QFileInfo(copies[0].path).path(), l.folder);
+        }
+
+        // Later saves leave it.
+        EXPECT_TRUE(vx::saveUserFile(l.file, "later").ok());
+        EXPECT_TRUE(vx::saveUserFile(l.file, "later still").ok());
+        copies = vx::keptCopiesOf(l.file);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readBytes(copies[0].path), old);
+
+        // Put back, it is gone.
+        const vx::SaveResult back = vx::restoreKeptCopy(l.file, copies[0]);
+        seal(false);
+        EXPECT_TRUE(back.ok()) << back.reason().toStdString();
+        EXPECT_EQ(readBytes(l.file), old);
+        EXPECT_TRUE(vx::keptCopiesOf(l.file).empty());
+        EXPECT_EQ(cache.entries(), QStringList());
+        EXPECT_EQ(filesIn(l.folder), names);
     }
 }
 

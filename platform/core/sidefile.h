@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 struct stat;
 
@@ -19,10 +20,15 @@ namespace vx {
 // file is no save of ours in progress.
 bool olderThanThisProgram(const struct stat &st);
 
+// Six letters or digits that make a side file's name unique.
+std::string uniqueSuffix();
+
 class SideFiles {
 public:
-    // Side files of `file` (a path; its folder is where they go), with `tag`
-    // ending in its separator, e.g. "vxtmp-".
+    static constexpr std::size_t kUnique = 6;
+
+    // Side files of `file` (a path, fsname.h; its folder is where they go),
+    // with `tag` ending in its separator, e.g. "vxtmp-".
     SideFiles(const QString &file, std::string_view tag);
 
     const QByteArray &dir() const { return dir_; }
@@ -32,12 +38,16 @@ public:
     // `name`. Not valid, with errno set, when none can be made.
     Fd create(std::string &name, mode_t mode) const;
 
-    enum class Leftovers {
-        All,            // every one (the save that just succeeded made them stale)
-        Unheld,         // those no save holds
-        StaleAndUnheld, // those no save holds that are older than this program
-    };
-    void removeLeftovers(Leftovers which) const;
+    // Gives the side file `from` (of any tag, in the same folder) a new name
+    // of this kind, never replacing one; the name in `name`. False with errno
+    // set when it cannot.
+    bool takeOver(const std::string &from, std::string &name) const;
+
+    // Those no save holds, by name.
+    std::vector<std::string> unheld() const;
+
+    // Removes those no save holds that are older than this program.
+    void removeStaleLeftovers() const;
 
 private:
     QByteArray dir_;

@@ -1,5 +1,7 @@
 #include "pieces.h"
 
+#include "linebreaks.h"
+
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,16 +28,23 @@ QTextCharFormat marked(QTextCharFormat f)
 qsizetype cutAfter(QStringView text, qsizetype from)
 {
     const qsizetype target = from + kPiece;
-    const qsizetype low = target - kPiece / 2;
-    // A window around the target: the rules need a few characters each side.
-    const QStringView window = text.mid(low, target - low + 16);
-    const qsizetype at = target - low;
-    for (auto type : {QTextBoundaryFinder::Line, QTextBoundaryFinder::Grapheme}) {
-        QTextBoundaryFinder f(type, window.data(), window.size());
-        f.setPosition(at);
-        const qsizetype cut = f.isAtBoundary() ? at : f.toPreviousBoundary();
-        if (cut > 0)
-            return low + cut;
+    // A window before the target, and the rules need a few characters each
+    // side: a short one first (ordinary text has an opportunity in it), the
+    // whole second half where it has none.
+    for (const qsizetype back : {qsizetype(512), kPiece / 2}) {
+        const qsizetype low = target - back;
+        const QStringView window = text.mid(low, back + 16);
+        const qsizetype at = back;
+        for (auto type : {QTextBoundaryFinder::Line, QTextBoundaryFinder::Grapheme}) {
+            if (type == QTextBoundaryFinder::Grapheme && back < kPiece / 2)
+                continue;
+            QTextBoundaryFinder f(type, window.data(), window.size());
+            f.setPosition(at);
+            const qsizetype cut = f.isAtBoundary() ? at : f.toPreviousBoundary();
+            // The window's own start is no opportunity of the text's.
+            if (cut > 0)
+                return low + cut;
+        }
     }
     return target;
 }
@@ -83,7 +92,7 @@ std::vector<int> scan(const QTextDocument &doc)
 QTextCharFormat unmarked(QTextCharFormat f)
 {
     f.clearProperty(kMark);
-    return f;
+    return linebreaks::unmarked(f);
 }
 
 bool startsPiece(const QTextBlock &b)
@@ -147,9 +156,9 @@ void insertText(QTextCursor &c, const QString &text, const QTextCharFormat &mark
     c.endEditBlock();
 }
 
-void cutLong(QTextBlock b, const QTextBlock &end)
+void cutLong(QTextBlock b, const QTextBlock &end, const std::atomic<bool> *cancel)
 {
-    for (; b.isValid() && b != end; b = b.next()) {
+    for (; b.isValid() && b != end && !(cancel && cancel->load(std::memory_order_relaxed)); b = b.next()) {
         if (b.length() - 1 <= kLong)
             continue;
         const QString text = b.text();
@@ -158,8 +167,10 @@ void cutLong(QTextBlock b, const QTextBlock &end)
         // From the end back: the positions before stay where they are.
         const auto at = cuts(text, 0);
         for (auto it = at.rbegin(); it != at.rend(); ++it) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return;
             c.setPosition(start + int(*it));
-            c.insertBlock(b.blockFormat(), marked(c.charFormat()));
+            c.insertBlock(b.blockFormat(), marked(unmarked(c.charFormat())));
         }
         if (!at.empty()) {
             c.document()->setProperty(kHeld, true);

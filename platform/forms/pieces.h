@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 
+#include <atomic>
 #include <vector>
 
 class QTextCursor;
@@ -19,8 +20,9 @@ namespace vx::pieces {
 constexpr qsizetype kLong = 1 << 16;
 constexpr qsizetype kPiece = 1 << 15;
 
-// `f` without the mark of a break between pieces (text typed into an empty
-// piece takes the format of the break before it).
+// `f` without the mark of a break between pieces, nor that of a line's own
+// break (text typed into an empty line takes the format of the break before
+// it).
 QTextCharFormat unmarked(QTextCharFormat f);
 
 // Whether the break before `b` is one between pieces.
@@ -36,8 +38,9 @@ int docPosition(const std::vector<int> &breaks, int textPos, bool after);
 // pieces: text the cursor's block already holds counts towards the first.
 void insertText(QTextCursor &c, const QString &text, const QTextCharFormat &format);
 // Cuts the blocks from `b` up to `end` (not included) longer than kLong into
-// pieces, in the document's current edit.
-void cutLong(QTextBlock b, const QTextBlock &end);
+// pieces, in the document's current edit; stops at the next block once
+// `cancel` is set.
+void cutLong(QTextBlock b, const QTextBlock &end, const std::atomic<bool> *cancel = nullptr);
 // `raw`, the document's characters from position `from` on, without the
 // breaks between pieces (`at`, from breaks()).
 QString withoutBreaks(const QString &raw, int from, const std::vector<int> &at);

@@ -1,5 +1,6 @@
 #include "richtextbox.h"
 
+#include "docload.h"
 #include "layoutpacer.h"
 #include "longruns.h"
 #include "pieces.h"
@@ -123,11 +124,50 @@ QString RichTextBox::textOf(const QTextCursor &c) const
     return unifyBreaks(pieces::withoutBreaks(c.selectedText(), c.selectionStart(), pieceBreaks()));
 }
 
+namespace {
+// A copy from the box: the document's fragment itself beside its text, so
+// that a paste or a drop back into the same document brings each line's
+// break along. The rich text others take is made when asked for.
+class FragmentData : public QMimeData {
+public:
+    FragmentData(const QTextDocumentFragment &fragment, const QTextDocument *from, const QString &text)
+        : fragment_(fragment), from_(const_cast<QTextDocument *>(from)), text_(text)
+    {
+    }
+    const QTextDocumentFragment &fragment() const { return fragment_; }
+    bool isFrom(const QTextDocument *doc) const { return from_ && from_ == doc; }
+    QStringList formats() const override { return {QStringLiteral("text/plain"), QStringLiteral("text/html")}; }
+
+protected:
+    QVariant retrieveData(const QString &mime, QMetaType type) const override
+    {
+        if (mime == QLatin1String("text/plain"))
+            return text_;
+        if (mime == QLatin1String("text/html"))
+            return fragment_.toHtml();
+        return QMimeData::retrieveData(mime, type);
+    }
+
+private:
+    QTextDocumentFragment fragment_;
+    QPointer<QTextDocument> from_;
+    QString text_;
+};
+} // namespace
+
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     keepCaretFormatPlain();
     if (source->hasText())
         wrapForIncoming(source->text());
+    // Moved or copied inside the document: its own fragment, breaks and all.
+    if (const auto *own = dynamic_cast<const FragmentData *>(source); own && own->isFrom(document())) {
+        QTextCursor c = textCursor();
+        c.insertFragment(own->fragment());
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
     // Plain text goes in in pieces at once, not laid out whole first.
     if (source->hasText() && !(acceptRichText() && source->hasHtml()) && source->text().size() > pieces::kLong) {
         QTextCursor c = textCursor();
@@ -145,15 +185,12 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
     const std::vector<int> &at = pieceBreaks();
     const auto first = std::lower_bound(at.begin(), at.end(), sel.selectionStart());
     if (first == at.end() || *first >= sel.selectionEnd())
-        return QTextEdit::createMimeDataFromSelection();
+        return new FragmentData(sel.selection(), document(), textOf(sel));
     QTextDocument copy;
     copy.setDefaultFont(document()->defaultFont());
     QTextCursor(&copy).insertFragment(sel.selection());
     pieces::join(copy);
-    auto *data = new QMimeData;
-    data->setText(textOf(sel));
-    data->setHtml(copy.toHtml());
-    return data;
+    return new FragmentData(QTextDocumentFragment(&copy), document(), textOf(sel));
 }
 
 QString RichTextBox::Text() const
@@ -163,6 +200,11 @@ QString RichTextBox::Text() const
 
 void RichTextBox::setText(const QString &t)
 {
+    // The later text wins over a file still being read.
+    if (load_) {
+        load_->cancel();
+        ++loads_;
+    }
     const QScopedValueRollback quiet(quiet_, true);
     QTextCursor c(document());
     c.beginEditBlock();

@@ -18,13 +18,16 @@ class QPagedPaintDevice;
 
 namespace vx {
 
+class DocumentLoad;
+
 class RichTextBox : public Control<QTextEdit> {
     Q_OBJECT
 public:
     RichTextBox(Form *form, const QString &name, QWidget *container = nullptr);
 
     // The whole text, line breaks "\n". Setting it replaces the document with
-    // plain text in the control's font (read-only or not).
+    // plain text in the control's font (read-only or not), and ends a load
+    // under way.
     QString Text() const;
     void setText(const QString &t);
 
@@ -76,16 +79,22 @@ public:
 
     // Loads a regular file of at most 256 MB; raises (nothing changes) when it
     // is missing (53), unreadable (70), not a regular file or too large (75),
-    // or not decodable (321).
-    void LoadFile(const QString &path);
+    // or not decodable (321). The file is read on another thread: while a
+    // large one is, the window goes on answering (the text stays read-only
+    // and LoadProgress hears how far it is, 0 to 1, then -1 once it ended).
+    // False, nothing changed, when a later load took its place or the window
+    // was unloaded meanwhile.
+    bool LoadFile(const QString &path);
+    std::function<void(double done)> LoadProgress;
     // type 0 rich text, 1 plain text (in the document's text format), written
     // as text::writeDocument writes: a file the user may not write raises 70
     // and stays as it was; any failure leaves the old content. Text the
     // format's encoding cannot hold raises 5, naming the character.
     void SaveFile(const QString &path, int type = 0);
     // The text as a plain text save writes it: Text() with the line
-    // separators (U+2028) of the file kept as they are.
-    QString PlainText() const;
+    // separators (U+2028) of the file kept as they are; `breaks` takes the
+    // break each line ends with (text::encodePlain writes them).
+    QString PlainText(std::vector<text::Eol> *breaks = nullptr) const;
     // Prints the selection, or everything when nothing is selected.
     void SelPrint(QPagedPaintDevice &device) const;
     QByteArray TextRTF() const;
@@ -94,8 +103,8 @@ public:
     const text::TextFormat &textFormat() const { return format_; }
     void setTextFormat(const text::TextFormat &f) { format_ = f; }
 
-    bool ReadOnly() const { return isReadOnly(); }
-    void setReadOnly(bool on) { QTextEdit::setReadOnly(on); }
+    bool ReadOnly() const { return loading_ > 0 ? readOnly_ : isReadOnly(); }
+    void setReadOnly(bool on);
     bool CanUndo() const;
     void Undo();                           // nothing while read-only
 
@@ -130,7 +139,7 @@ protected:
 private:
     QTextCharFormat formatAtStart() const;
     void merge(const QTextCharFormat &f);
-    void replaceDocument(QTextDocument *doc);
+    void replaceDocument(QTextDocument *doc, bool longRun);
     void watchEdits(QTextDocument *doc);
     bool quiet_ = false;
     // Keep the wrap mode fit for the text: `doc`'s as it changes, and text
@@ -154,6 +163,12 @@ private:
     bool cutting_ = false;
     double rightMargin_ = 108150;
     text::TextFormat format_;
+    // Loads started, and those under way (the text read-only meanwhile,
+    // readOnly_ what it is to be after them).
+    quint64 loads_ = 0;
+    int loading_ = 0;
+    bool readOnly_ = false;
+    DocumentLoad *load_ = nullptr;
 };
 
 } // namespace vx

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTimer>
@@ -907,6 +908,111 @@ TEST_F(RichTextBoxTest, PlainTextFilesComeBackAsTheyWere)
     b.setSelText(QStringLiteral("é"));
     EXPECT_EQ(errorOf([&] { b.SaveFile(path, 1); }), err::InvalidCall);
     EXPECT_EQ(bytesOf(path), QByteArray("\x93\xFA\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The longest the event loop goes without turning while `f` runs, in ms.
+qint64 longestGapDuring(const std::function<void()> &f, int *turns = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    int count = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++count;
+    });
+    tick.start(1);
+    f();
+    longest = std::max(longest, clock.elapsed() - last);
+    if (turns)
+        *turns = count;
+    return longest;
+}
+
+// About `bytes` of ordinary 80-character lines.
+QByteArray ordinaryLines(qsizetype bytes)
+{
+    QByteArray out;
+    out.reserve(bytes + 100);
+    for (int n = 0; out.size() < bytes; ++n)
+        out += "The quick brown fox jumps over the lazy dog, line " + QByteArray::number(n).rightJustified(8, '0') +
+               " of many.....\r\n";
+    return out;
+}
+
+// A file of megabytes is read into its document on another thread: the
+// window goes on answering meanwhile (every turn of its event loop within
+// half a second), the text stays as it was and takes no keys until the new
+// one is in. A second open meanwhile takes its place; an unload ends it.
+TEST_F(RichTextBoxTest, TheWindowAnswersWhileALargeFileOpens)
+{
+    Box &form = instance<Box>();
+    form.Show();
+    RichTextBox &b = form.RichTextBox1;
+    const QString big = file("big.txt");
+    const QByteArray bytes = ordinaryLines(6 << 20);
+    writeBytes(big, bytes);
+    const QString small = file("small.txt");
+    writeBytes(small, "small\n");
+    b.setText(QStringLiteral("before"));
+
+    std::vector<double> seen;
+    b.LoadProgress = [&](double done) { seen.push_back(done); };
+    bool readOnlyMeanwhile = false;
+    QString textMeanwhile;
+    QTimer::singleShot(0, [&] {
+        readOnlyMeanwhile = b.isReadOnly();
+        textMeanwhile = b.Text();
+        key(&b, Qt::Key_X, QStringLiteral("x"));
+    });
+    int turns = 0;
+    bool loaded = false;
+    const qint64 gap = longestGapDuring([&] { loaded = b.LoadFile(big); }, &turns);
+    EXPECT_TRUE(loaded);
+    EXPECT_LT(gap, 500) << turns << " turns";
+    EXPECT_GT(turns, 10);
+    EXPECT_TRUE(readOnlyMeanwhile);
+    EXPECT_EQ(textMeanwhile, QStringLiteral("before"));
+    EXPECT_FALSE(b.isReadOnly());
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.back(), -1.0) << "the end of the load is told";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end() - 1));
+    EXPECT_EQ(b.document()->blockCount(), bytes.count('\n') + 1);
+    EXPECT_FALSE(b.CanUndo());
+    b.SaveFile(file("again.txt"), 1);
+    EXPECT_EQ(bytesOf(file("again.txt")), bytes);
+
+    // Another open during the load: it is the one shown, the first gives way.
+    b.setText(QStringLiteral("before"));
+    bool second = false;
+    QTimer::singleShot(0, [&] { second = b.LoadFile(small); });
+    EXPECT_FALSE(b.LoadFile(big));
+    EXPECT_TRUE(second);
+    EXPECT_EQ(b.Text(), QStringLiteral("small\n"));
+
+    // So does a new text.
+    QTimer::singleShot(0, [&] { b.setText(QStringLiteral("new")); });
+    EXPECT_FALSE(b.LoadFile(big));
+    EXPECT_EQ(b.Text(), QStringLiteral("new"));
+
+    // Read-only kept as the program set it meanwhile.
+    QTimer::singleShot(0, [&] { b.setReadOnly(true); });
+    EXPECT_TRUE(b.LoadFile(big));
+    EXPECT_TRUE(b.isReadOnly());
+    b.setReadOnly(false);
+
+    // The window unloaded during a load: nothing more happens to it.
+    QTimer::singleShot(0, [&] { form.Unload(); });
+    EXPECT_FALSE(b.LoadFile(big));
+    EXPECT_FALSE(isLoaded<Box>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

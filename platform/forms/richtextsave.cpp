@@ -3,6 +3,7 @@
 
 #include "docload.h"
 #include "layoutpacer.h"
+#include "linebreaks.h"
 #include "longruns.h"
 #include "pieces.h"
 
@@ -10,14 +11,24 @@
 #include "platform/rtf/docfile.h"
 #include "platform/rtf/rtf.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <memory>
 
 namespace vx {
 
-void RichTextBox::replaceDocument(QTextDocument *doc)
+namespace {
+// How long a load may keep the window before it goes on answering, and how
+// often it looks at the load meanwhile.
+constexpr int kQuietLoadMs = 100;
+constexpr int kLoadPollMs = 10;
+} // namespace
+
+void RichTextBox::replaceDocument(QTextDocument *doc, bool longRun)
 {
     doc->setDefaultFont(document()->defaultFont());
     doc->setUndoRedoEnabled(true);
@@ -35,7 +46,7 @@ void RichTextBox::replaceDocument(QTextDocument *doc)
     // narrowing the view: the control's own sizing lays them out once. A
     // short text hides the bar again when the policy is given back.
     doc->setPageSize(QSizeF(0, 0));
-    const QTextOption::WrapMode wrap = wrapFor(anyLongRun(doc->begin(), QTextBlock()));
+    const QTextOption::WrapMode wrap = wrapFor(longRun);
     if (wrap != wordWrapMode()) {
         // The control applies its mode to the document it shows: the one
         // going away is not laid out again for it.
@@ -55,9 +66,62 @@ void RichTextBox::replaceDocument(QTextDocument *doc)
     fire(Change);
 }
 
-void RichTextBox::LoadFile(const QString &path)
+void RichTextBox::setReadOnly(bool on)
 {
-    replaceDocument(loadDocument(path, document()->defaultFont(), format_, this));
+    readOnly_ = on;
+    if (loading_ == 0)
+        QTextEdit::setReadOnly(on);
+}
+
+bool RichTextBox::LoadFile(const QString &path)
+{
+    // A load under way gives way to this one.
+    if (load_)
+        load_->cancel();
+    DocumentLoad load(path, document()->defaultFont(), thread());
+    const quint64 mine = ++loads_;
+    // A small file is in before anyone could tell: no turn of the event loop.
+    if (!load.wait(kQuietLoadMs)) {
+        DocumentLoad *const outer = std::exchange(load_, &load);
+        if (loading_++ == 0) {
+            readOnly_ = isReadOnly();
+            QTextEdit::setReadOnly(true);
+        }
+        const QPointer<RichTextBox> self(this);
+        const QPointer<Form> owner(form());
+        auto gone = [&] { return !self || loads_ != mine || (owner && owner->isUnloaded()); };
+        {
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (gone() || load.done())
+                    loop.quit();
+                else if (LoadProgress)
+                    fire([this, &load] { LoadProgress(load.progress()); });
+            });
+            poll.start(kLoadPollMs);
+            if (LoadProgress)
+                fire([this, &load] { LoadProgress(load.progress()); });
+            // Windows unloaded meanwhile are deleted once the handlers return.
+            dispatch([&] { loop.exec(); });
+        }
+        if (!self)
+            return false;
+        if (LoadProgress)
+            fire([this] { LoadProgress(-1); });
+        load_ = outer;
+        if (--loading_ == 0)
+            QTextEdit::setReadOnly(readOnly_);
+        if (gone() || !load.done())
+            return false;
+    }
+    text::TextFormat format;
+    bool longRun = false;
+    std::unique_ptr<QTextDocument> doc = load.take(format, longRun);
+    doc->setParent(this);
+    format_ = format;
+    replaceDocument(doc.release(), longRun);
+    return true;
 }
 
 QByteArray RichTextBox::TextRTF() const
@@ -69,12 +133,15 @@ QByteArray RichTextBox::TextRTF() const
     return rtf::write(*copy);
 }
 
-QString RichTextBox::PlainText() const
+QString RichTextBox::PlainText(std::vector<text::Eol> *breaks) const
 {
-    QString s = pieces::withoutBreaks(document()->toRawText(), 0, pieceBreaks());
+    const std::vector<int> &joints = pieceBreaks();
+    QString s = pieces::withoutBreaks(document()->toRawText(), 0, joints);
     for (QChar &c : s)
         if (c == QChar::ParagraphSeparator)
             c = QLatin1Char('\n');
+    if (breaks)
+        *breaks = linebreaks::of(*document(), joints);
     return s;
 }
 
@@ -86,7 +153,9 @@ void RichTextBox::SaveFile(const QString &path, int type)
     }
     text::TextFormat written;
     text::Unwritable why;
-    const auto bytes = text::encodePlain(PlainText(), format_, &written, &why);
+    std::vector<text::Eol> breaks;
+    const QString plain = PlainText(&breaks);
+    const auto bytes = text::encodePlain(plain, format_, &written, &why, &breaks);
     if (!bytes)
         throw RuntimeError(err::InvalidCall, text::unwritableMessage(why, format_));
     text::writeDocument(path, *bytes);

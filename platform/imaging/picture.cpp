@@ -4,6 +4,7 @@
 #include "platform/core/fd.h"
 #include "platform/core/savefile.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/saveover.h"
 #include "platform/core/userfile.h"
 #include "platform/core/userfileqt.h"
 #include "pictureclaim.h"
@@ -173,6 +174,9 @@ Picture load(const QString &path, bool whileShown)
         return {};
     Picture pic;
     const int fd = openRegular(path, pic.source);
+    const PictureSource &read = pic.source;
+    pic.file = std::make_shared<PictureFile>(
+        PictureFile{path, FileStamp{true, read.device, read.inode, read.bytes, read.modifiedNs}});
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -207,6 +211,7 @@ Picture load(const QString &path, bool whileShown)
             if (decodeHook())
                 decodeHook()();
             rows.source = pic.source;
+            rows.file = pic.file;
             return rows;
         }
     }
@@ -249,31 +254,69 @@ void setPictureDecodeHook(std::function<void()> hook)
     decodeHook() = std::move(hook);
 }
 
-void SavePicture(const Picture &picture, const QString &path)
+namespace {
+
+// The picture in bitmap format (an icon keeps its icon format), encoded
+// whole: the disk then sees one write whose refusal carries the system's
+// reason.
+QByteArray encoded(const Picture &picture, const QString &path)
 {
     if (picture.isNull())
         vx::raise(err::InvalidPicture);
     if (path.isEmpty())
         vx::raise(err::BadFileName);
     const bool icon = picture.format == QLatin1String("ico") || picture.format == QLatin1String("cur");
-    // Encoded whole first: the disk then sees one write whose refusal
-    // carries the system's reason.
     QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!QImageWriter(&buffer, icon ? "ico" : "bmp").write(picture.image))
-            vx::raise(err::InvalidPicture, path);
-    }
-    const SaveResult r = saveUserFile(path, bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, icon ? "ico" : "bmp").write(picture.image))
+        vx::raise(err::InvalidPicture, path);
+    return bytes;
+}
+
+[[noreturn]] void raiseFor(const SaveResult &r, const QString &path)
+{
+    throw RuntimeError(r.errorNumber(), r.reason() + QLatin1Char('\n') + path);
+}
+
+// Whether `path` names the file the picture was read from (by its name, or
+// as the same file).
+bool isFileOf(const Picture &picture, const QString &path)
+{
+    if (!picture.file)
+        return false;
+    if (path == picture.file->path)
+        return true;
+    const FileStamp now = FileStamp::ofPath(path);
+    const FileStamp &read = picture.file->stamp;
+    return now.exists && read.exists && now.device == read.device && now.inode == read.inode;
+}
+
+} // namespace
+
+void SavePicture(const Picture &picture, const QString &path)
+{
+    const SaveResult r = saveUserFile(path, encoded(picture, path));
     if (!r.ok())
-        throw RuntimeError(r.errorNumber(), r.reason() + QLatin1Char('\n') + path);
+        raiseFor(r, path);
 }
 
 bool SavePictureSayingWhy(const Picture &picture, const QString &path)
 {
     try {
-        SavePicture(picture, path);
+        const QByteArray bytes = encoded(picture, path);
+        const bool own = isFileOf(picture, path);
+        std::optional<FileStamp> stamp;
+        if (own)
+            stamp = picture.file->stamp;
+        const SaveResult r = saveOverAsking(path, bytes, stamp);
+        if (r.failed == SaveResult::Failed::Changed)
+            return false;
+        if (!r.ok())
+            raiseFor(r, path);
+        // Its file now holds what this program wrote.
+        if (own)
+            picture.file->stamp = *stamp;
         return true;
     } catch (const RuntimeError &e) {
         // The reason comes with the file's name.

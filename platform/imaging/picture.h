@@ -1,6 +1,8 @@
 #pragma once
 // Pictures as the windows hold them: the decoded image plus the format it came
 // from (a picture loaded from an icon keeps that format when saved).
+#include "platform/core/filestamp.h"
+
 #include <QImage>
 #include <QString>
 
@@ -20,6 +22,14 @@ struct PictureSource {
 
 class PictureRows;
 
+// The file a picture was read from, as it was read or as this program last
+// saved the picture over it: a save over that file that finds it otherwise
+// asks first.
+struct PictureFile {
+    QString path;
+    FileStamp stamp;
+};
+
 struct Picture {
     QImage image;
     QString format; // lower-case source format: "bmp", "jpeg", "gif", "ico", "cur", "wmf", "emf", ...
@@ -27,6 +37,8 @@ struct Picture {
     // Set while the pixels still arrive (LoadPictureWhileShown): only the
     // rows it reports may be read until it is finished.
     std::shared_ptr<PictureRows> rows = nullptr;
+    // Shared by every copy of the picture; none for pictures not read from a file.
+    std::shared_ptr<PictureFile> file = nullptr;
     bool isNull() const { return image.isNull(); }
     // Natural size in twips (15 per pixel).
     double widthTwips() const { return image.width() * 15.0; }
@@ -72,7 +84,9 @@ void setPictureDecodeHook(std::function<void()> hook);
 // break and the path.
 void SavePicture(const Picture &picture, const QString &path);
 // SavePicture, with a failure told to the user ("画像を保存できませんでした。",
-// the reason and the file). False when it failed.
+// the reason and the file). Over the file the picture was read from, when
+// another program changed that file since, asks first (saveover.h). False
+// when it failed or the user kept the other program's version.
 bool SavePictureSayingWhy(const Picture &picture, const QString &path);
 
 // Puts the picture on the clipboard; false when there is no picture.

@@ -5,6 +5,7 @@
 #include "testing/capabilities.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,7 +93,8 @@ TEST(WriteDocument, EveryNameOfAHardLinkedFileShowsTheNewContent)
     const QString b = tmp.filePath(QStringLiteral("b.txt"));
     write(a, "old content");
     ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
-    // A copy a crashed save left behind goes with the next good save.
+    // A copy a killed save left may be the only whole version: the next
+    // save leaves it.
     write(tmp.filePath(QStringLiteral(".a.txt.keep-Ab12Cd")), "old content");
     EXPECT_EQ(errorOf(a, "new"), 0);
     EXPECT_EQ(read(a), QByteArray("new"));
@@ -100,7 +102,8 @@ TEST(WriteDocument, EveryNameOfAHardLinkedFileShowsTheNewContent)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
     EXPECT_EQ(st.st_nlink, 2u);
-    EXPECT_EQ(leftovers(tmp.path()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(leftovers(tmp.path()),
+              (QStringList{QStringLiteral(".a.txt.keep-Ab12Cd"), QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 
     // A single name: replaced whole; new files are made.
     const QString c = tmp.filePath(QStringLiteral("c.txt"));
@@ -166,10 +169,11 @@ TEST(WriteDocument, NamesOf255BytesAreReplacedAndTheirLeftoversFound)
     // With a second name: rewritten in place, its copy beside it cut to fit too.
     const QString twin = tmp.filePath(QStringLiteral("twin.txt"));
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(twin).constData()), 0);
-    leftover(tmp.path(), name, "keep-");
+    const QString kept = leftover(tmp.path(), name, "keep-");
     EXPECT_EQ(errorOf(path, "again"), 0);
     EXPECT_EQ(read(twin), QByteArray("again"));
-    EXPECT_EQ(leftovers(tmp.path()), (QStringList{QStringLiteral("twin.txt"), name}));
+    EXPECT_EQ(leftovers(tmp.path()), (QStringList{QFileInfo(kept).fileName(), QStringLiteral("twin.txt"), name}))
+        << "a killed save's copy stays";
 
     // A side file that a save running now may hold is left alone.
     ASSERT_EQ(::unlink(QFile::encodeName(twin).constData()), 0);

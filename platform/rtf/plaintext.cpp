@@ -1,9 +1,7 @@
 #include "plaintext.h"
 
 #include "codepage.h"
-#include "linepairs.h"
 
-#include <QHashFunctions>
 #include <QList>
 
 #include <algorithm>
@@ -14,10 +12,7 @@ namespace vx::text {
 
 namespace {
 
-// How a line ends; None for the last line.
-enum Break : quint8 { None, Lf, CrLf, Cr, Para, Fdd0, Fdd1 };
-
-QStringView breakText(Break b)
+const std::array<QString, 7> &breakTexts()
 {
     static const std::array<QString, 7> texts = {QString(),
                                                  QStringLiteral("\n"),
@@ -26,93 +21,85 @@ QStringView breakText(Break b)
                                                  QString(QChar(0x2029)),
                                                  QString(QChar(0xFDD0)),
                                                  QString(QChar(0xFDD1))};
-    return texts[b];
+    return texts;
 }
 
-Break breakOf(const QString &eol)
-{
-    return eol == QLatin1String("\n") ? Lf : eol == QLatin1String("\r") ? Cr : CrLf;
-}
-
-quint64 fingerprint(QStringView line)
-{
-    return quint64(qHash(line, 0)) ^ (quint64(line.size()) * 0x9E3779B97F4A7C15ULL);
-}
-
-// Calls `take(line, break)` for each line of `s`, the last with None.
+// Calls `take(line, break)` for each line of `s`, the last with Default and
+// `last` true.
 template <typename Take>
-void eachLine(const QString &s, Take take)
+void eachLine(QStringView s, Take take)
 {
-    const QChar *p = s.constData();
     const qsizetype n = s.size();
     qsizetype from = 0;
     for (qsizetype k = 0; k < n; ++k) {
-        if (!isBreak(p[k]))
+        if (!isBreak(s[k]))
             continue;
-        Break b = Lf;
-        switch (p[k].unicode()) {
-        case '\r':
-            b = k + 1 < n && p[k + 1] == QLatin1Char('\n') ? CrLf : Cr;
-            break;
-        case 0x2029: b = Para; break;
-        case 0xFDD0: b = Fdd0; break;
-        case 0xFDD1: b = Fdd1; break;
-        default: break;
-        }
-        take(QStringView(p + from, k - from), b);
-        if (b == CrLf)
-            ++k;
+        qsizetype length = 1;
+        const Eol b = breakAt(s, k, &length);
+        take(s.sliced(from, k - from), b, false);
+        k += length - 1;
         from = k + 1;
     }
-    take(QStringView(p + from, n - from), None);
+    take(s.sliced(from), Eol::Default, true);
 }
 
-// The most common of LF, CR LF and CR (the first seen of equals); CR LF
-// where there is none.
-QString commonEol(const std::vector<quint8> &breaks)
+// The most common of LF, CR LF and CR in `s` (the first seen of equals);
+// CR LF where there is none.
+QString commonEol(QStringView s)
 {
     std::array<qsizetype, 4> count{};
     std::array<qsizetype, 4> first{};
     first.fill(-1);
-    for (size_t k = 0; k < breaks.size(); ++k) {
-        const quint8 b = breaks[k];
-        if (b >= Lf && b <= Cr) {
-            if (count[b]++ == 0)
-                first[b] = qsizetype(k);
-        }
-    }
-    int best = CrLf;
-    for (int b = Lf; b <= Cr; ++b)
+    qsizetype index = 0;
+    eachLine(s, [&](QStringView, Eol b, bool last) {
+        const int k = int(b);
+        if (!last && b >= Eol::Lf && b <= Eol::Cr && count[k]++ == 0)
+            first[k] = index;
+        ++index;
+    });
+    int best = int(Eol::CrLf);
+    for (int b = int(Eol::Lf); b <= int(Eol::Cr); ++b)
         if (count[b] > count[best] || (count[b] == count[best] && count[b] > 0 && first[b] < first[best]))
             best = b;
-    return breakText(Break(best)).toString();
+    return breakTexts()[best];
 }
 
 } // namespace
 
-struct LineLayout {
-    std::vector<quint64> lines;
-    std::vector<quint8> breaks; // one per line
-};
+Eol breakAt(QStringView text, qsizetype at, qsizetype *length)
+{
+    Eol b = Eol::Lf;
+    qsizetype len = 1;
+    switch (text[at].unicode()) {
+    case '\r':
+        if (at + 1 < text.size() && text[at + 1] == QLatin1Char('\n')) {
+            b = Eol::CrLf;
+            len = 2;
+        } else {
+            b = Eol::Cr;
+        }
+        break;
+    case 0x2029: b = Eol::Para; break;
+    case 0xFDD0: b = Eol::Fdd0; break;
+    case 0xFDD1: b = Eol::Fdd1; break;
+    default: break;
+    }
+    if (length)
+        *length = len;
+    return b;
+}
+
+QString breakText(Eol e, const TextFormat &format)
+{
+    return e == Eol::Default ? format.eol : breakTexts()[size_t(e)];
+}
+
+Eol eolKind(const QString &eol)
+{
+    return eol == QLatin1String("\n") ? Eol::Lf : eol == QLatin1String("\r") ? Eol::Cr : Eol::CrLf;
+}
 
 namespace {
-
-// The break each of the new lines ends with: a line that stands for an old
-// one ends as it did, any other with the file's most common break.
-std::vector<quint8> chooseBreaks(const std::vector<quint64> &lines, const TextFormat &format)
-{
-    const quint8 eol = breakOf(format.eol);
-    std::vector<quint8> out(lines.size(), eol);
-    if (format.layout) {
-        const LineLayout &old = *format.layout;
-        const LinePairs pair = pairLines(old.lines, lines);
-        for (size_t j = 0; j < lines.size(); ++j)
-            if (pair[j] >= 0 && old.breaks[size_t(pair[j])] != None)
-                out[j] = old.breaks[size_t(pair[j])];
-    }
-    out.back() = None;
-    return out;
-}
 
 // The code page of an encoding as codepage.h numbers it.
 int codePage(TextFormat::Encoding e)
@@ -207,49 +194,54 @@ std::optional<QString> decodePlain(const QByteArray &bytes, TextFormat *format, 
 {
     TextFormat f;
     std::optional<QString> s = decodeText(bytes, f);
-    auto layout = std::make_shared<LineLayout>();
-    const bool joined = keepBreaks || !std::any_of(s->cbegin(), s->cend(), [](QChar c) {
-        return isBreak(c) && c != QLatin1Char('\n');
-    });
-    QString plain;
-    if (!joined)
-        plain.reserve(s->size());
-    eachLine(*s, [&](QStringView line, Break b) {
-        layout->lines.push_back(fingerprint(line));
-        layout->breaks.push_back(b);
-        if (!joined) {
-            plain += line;
-            if (b != None)
-                plain += QLatin1Char('\n');
-        }
-    });
-    f.eol = commonEol(layout->breaks);
+    f.eol = commonEol(*s);
     f.finalBreak = false;
-    f.layout = std::move(layout);
     if (format)
         *format = f;
-    if (joined)
+    if (keepBreaks || !std::any_of(s->cbegin(), s->cend(), [](QChar c) { return isBreak(c) && c != QLatin1Char('\n'); }))
         return s;
+    QString plain;
+    plain.reserve(s->size());
+    eachLine(*s, [&](QStringView line, Eol, bool last) {
+        plain += line;
+        if (!last)
+            plain += QLatin1Char('\n');
+    });
     return plain;
 }
 
-std::optional<QByteArray> encodePlain(const QString &text, const TextFormat &format, TextFormat *written,
-                                      Unwritable *why)
+std::vector<Eol> breaksOf(QStringView text, const TextFormat &format)
 {
-    auto layout = std::make_shared<LineLayout>();
-    std::vector<QStringView> views;
-    eachLine(text, [&](QStringView line, Break) {
-        views.push_back(line);
-        layout->lines.push_back(fingerprint(line));
+    std::vector<Eol> out;
+    const Eol common = eolKind(format.eol);
+    eachLine(text, [&](QStringView, Eol b, bool last) {
+        if (!last)
+            out.push_back(b == common ? Eol::Default : b);
     });
-    layout->breaks = chooseBreaks(layout->lines, format);
+    return out;
+}
+
+std::optional<QByteArray> encodePlain(const QString &text, const TextFormat &format, TextFormat *written,
+                                      Unwritable *why, const std::vector<Eol> *breaks)
+{
     QString s;
     s.reserve(text.size() + 2);
-    for (size_t k = 0; k < views.size(); ++k) {
-        s += views[k];
-        s += breakText(Break(layout->breaks[k]));
-    }
-    views = {};
+    size_t index = 0;
+    Eol previous = Eol::Default; // the break written before the line at hand
+    eachLine(text, [&](QStringView l, Eol b, bool last) {
+        s += l;
+        if (last)
+            return;
+        Eol e = breaks && index < breaks->size() ? (*breaks)[index] : Eol::Default;
+        ++index;
+        if (e == Eol::Default)
+            e = b == Eol::Lf ? eolKind(format.eol) : b;
+        // CR, then nothing, then LF reads back as one break.
+        if (e == Eol::Lf && l.isEmpty() && previous == Eol::Cr)
+            e = Eol::CrLf;
+        s += breakTexts()[size_t(e)];
+        previous = e;
+    });
     if (format.finalBreak && !s.isEmpty() && !isBreak(s.back()))
         s += format.eol;
 
@@ -265,13 +257,10 @@ std::optional<QByteArray> encodePlain(const QString &text, const TextFormat &for
     }
     out->prepend(byteOrderMark(format).toByteArray());
     if (written) {
+        // New lines go on taking the same break: the breaks of the document
+        // that are the file's most common one are told by it.
         *written = format;
         written->rich.reset();
-        written->eol = commonEol(layout->breaks);
-        if (written->eol != format.eol && std::none_of(layout->breaks.begin(), layout->breaks.end(),
-                                                       [](quint8 b) { return b >= Lf && b <= Cr; }))
-            written->eol = format.eol;
-        written->layout = std::move(layout);
         written->rawBytes = format.rawBytes && std::any_of(s.cbegin(), s.cend(), isRawByte);
     }
     return out;

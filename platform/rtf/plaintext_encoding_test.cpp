@@ -173,9 +173,11 @@ TEST(PlainTextEncoding, AnyBytesSavedUneditedComeBackAsTheyWere)
         for (int n = int(rng.bounded(24)); n > 0; --n)
             bytes += char(rng.bounded(256));
         TextFormat f;
-        const auto text = decodePlain(bytes, &f);
+        // Each break as the file has it, as the text box carries it.
+        const auto text = decodePlain(bytes, &f, true);
         ASSERT_TRUE(text);
-        ASSERT_EQ(encodePlain(*text, f).value_or("(unwritable)").toHex(' '), bytes.toHex(' '));
+        const auto breaks = vx::text::breaksOf(*text, f);
+        ASSERT_EQ(encodePlain(*text, f, nullptr, nullptr, &breaks).value_or("(unwritable)").toHex(' ').toStdString(), bytes.toHex(' ').toStdString());
     }
 }
 
@@ -269,7 +271,9 @@ TEST(PlainTextEncoding, RandomFilesKeepEveryByteTheEditLeft)
         const bool bom = utf16 || (enc == TextFormat::Utf8 && rng.bounded(2) == 0);
         if (const int more = int(rng.bounded(3)); bom && more > 0)
             lines[0].insert(lines[0].begin(), Token{mark.repeated(more), QString(more, QChar(0xFEFF))});
-        const auto fileOf = [&](const std::vector<std::vector<Token>> &ls, QByteArray *file, QString *text) {
+        // `raw`: the text with each break as the file has it.
+        const auto fileOf = [&](const std::vector<std::vector<Token>> &ls, QByteArray *file, QString *text,
+                                bool raw = false) {
             *file = bom ? mark : QByteArray();
             text->clear();
             for (size_t l = 0; l < ls.size(); ++l) {
@@ -278,7 +282,9 @@ TEST(PlainTextEncoding, RandomFilesKeepEveryByteTheEditLeft)
                     *text += t.text;
                 }
                 *file += encode(QString::fromLatin1(breaks[l]));
-                if (!breaks[l].isEmpty() || l + 1 < ls.size())
+                if (raw)
+                    *text += QString::fromLatin1(breaks[l]);
+                else if (!breaks[l].isEmpty() || l + 1 < ls.size())
                     *text += QLatin1Char('\n');
             }
             if (odd) {
@@ -296,7 +302,10 @@ TEST(PlainTextEncoding, RandomFilesKeepEveryByteTheEditLeft)
         // Text in ASCII alone is UTF-8 as well.
         ASSERT_EQ(f.encoding, enc == TextFormat::Cp932 && wide == 0 && bads == 0 ? TextFormat::Utf8 : enc) << hex;
         ASSERT_EQ(*read, text) << hex;
-        ASSERT_EQ(encodePlain(*read, f).value_or("(unwritable)").toHex(' '), file.toHex(' '));
+        TextFormat same;
+        const auto rawRead = decodePlain(file, &same, true);
+        const auto readBreaks = vx::text::breaksOf(*rawRead, f);
+        ASSERT_EQ(encodePlain(*rawRead, f, nullptr, nullptr, &readBreaks).value_or("(unwritable)").toHex(' ').toStdString(), file.toHex(' ').toStdString());
 
         // Typed text at a random place in a few lines.
         std::vector<std::vector<Token>> edited = lines;
@@ -308,12 +317,14 @@ TEST(PlainTextEncoding, RandomFilesKeepEveryByteTheEditLeft)
             line.insert(line.begin() + rng.bounded(quint32(line.size() + 1)), Token{encode(typed), typed});
         }
         QByteArray expected;
-        QString editedText;
+        QString editedText, editedRaw;
         fileOf(edited, &expected, &editedText);
+        fileOf(edited, &expected, &editedRaw, true);
         Unwritable why;
-        const auto out = encodePlain(editedText, f, nullptr, &why);
+        const auto editedBreaks = vx::text::breaksOf(editedRaw, f);
+        const auto out = encodePlain(editedRaw, f, nullptr, &why, &editedBreaks);
         if (out) {
-            ASSERT_EQ(out->toHex(' '), expected.toHex(' ')) << hex;
+            ASSERT_EQ(out->toHex(' ').toStdString(), expected.toHex(' ').toStdString()) << hex;
             continue;
         }
         // Refused: a kept byte, and the plain write would not read back.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
 
@@ -74,103 +73,79 @@ TEST(PlainText, BytesNoEncodingReadsAreWrittenBackAsTheyWere)
     EXPECT_EQ(text, pua);
 }
 
-// Reads `bytes`, lets `edit` change the text (lines joined by "\n") and writes it back.
-QByteArray saved(const QByteArray &bytes, const std::function<void(QStringList &)> &edit)
-{
-    TextFormat f;
-    const auto s = decodePlain(bytes, &f);
-    EXPECT_TRUE(s.has_value());
-    QStringList lines = s.value_or(QString()).split(QLatin1Char('\n'));
-    edit(lines);
-    return encodePlain(lines.join(QLatin1Char('\n')), f).value_or("(unwritable)");
-}
+using vx::text::Eol;
 
-TEST(PlainText, ASaveChangesOnlyTheLinesTheUserChanged)
+TEST(PlainText, EachLineIsWrittenWithTheBreakItCarries)
 {
-    const auto none = [](QStringList &) {};
-    const auto typeAtFirst = [](QStringList &l) { l[0].prepend(QLatin1Char('Z')); };
-    const auto editSecond = [](QStringList &l) { l[1] += QLatin1Char('X'); };
-    const auto insertSecond = [](QStringList &l) { l.insert(1, QStringLiteral("new")); };
-    const auto splitFirst = [](QStringList &l) {
-        const QString first = l[0];
-        l[0] = first.left(1);
-        l.insert(1, first.mid(1));
-    };
-    const auto dropSecond = [](QStringList &l) { l.removeAt(1); };
-    const auto joinFirst = [](QStringList &l) { l[0] += l.takeAt(1); };
-    const auto editFirstTwo = [](QStringList &l) {
-        l[0] += QLatin1Char('X');
-        l[1] += QLatin1Char('X');
-    };
-    const auto append = [](QStringList &l) { l.append(QStringLiteral("c")); };
-    const auto editFarApart = [](QStringList &l) {
-        l[1] += QLatin1Char('X');
-        l[l.size() - 2] += QLatin1Char('Y');
-    };
+    TextFormat lf;
+    lf.eol = QStringLiteral("\n");
+    lf.finalBreak = false;
+    TextFormat crlf = lf;
+    crlf.eol = QStringLiteral("\r\n");
+    TextFormat fresh; // from no file: CR LF, and one at the end
     struct Case {
         const char *what;
-        QByteArray bytes;
-        std::function<void(QStringList &)> edit;
+        QString text;
+        std::vector<Eol> breaks;
+        TextFormat format;
         QByteArray expected;
     };
-    // Every line of a long mixed file replaced: past what the search for
-    // unchanged lines looks at, each line still keeps its break.
-    QByteArray many, manyEdited;
-    for (int k = 0; k < 3000; ++k) {
-        static const char *const breaks[] = {"\n", "\r\n", "\r"};
-        const QByteArray line = QByteArray::number(k);
-        many += line + breaks[k % 3];
-        manyEdited += line + "X" + breaks[k % 3];
-    }
-    // A large file with one line edited at its top and lines added far below.
-    QByteArray large, largeEdited;
-    for (int k = 0; k < 100000; ++k) {
-        static const char *const breaks[] = {"\n", "\r\n", "\r"};
-        const QByteArray line = QByteArray::number(k);
-        if (k == 50000)
-            largeEdited += QByteArray("new\n").repeated(200);
-        large += line + breaks[k % 3];
-        largeEdited += line + (k == 0 ? "X" : "") + breaks[k % 3];
-    }
-    const auto editAndAddFar = [](QStringList &l) {
-        l[0] += QLatin1Char('X');
-        for (int k = 0; k < 200; ++k)
-            l.insert(50000, QStringLiteral("new"));
-    };
-    const auto editAll = [](QStringList &l) {
-        for (qsizetype k = 0; k + 1 < l.size(); ++k)
-            l[k] += QLatin1Char('X');
-    };
     const Case cases[] = {
-        {"a stray CR in an LF file", "progress 10%\rprogress 100%\nline2\nline3\n", typeAtFirst,
-         "Zprogress 10%\rprogress 100%\nline2\nline3\n"},
-        {"mixed, unedited", "a\r\nb\nc\r\n", none, "a\r\nb\nc\r\n"},
-        {"mixed, LF first", "a\nb\r\nc\r\n", none, "a\nb\r\nc\r\n"},
-        {"mixed, one line edited", "a\r\nb\nc\r\n", editSecond, "a\r\nbX\nc\r\n"},
-        {"a new line takes the most common break", "a\nb\r\nc\r\n", insertSecond, "a\nnew\r\nb\r\nc\r\n"},
-        {"a split line: its second half keeps the break", "ab\rc\nd\n", splitFirst, "a\nb\rc\nd\n"},
-        {"a line removed", "a\rb\nc\r\nd", dropSecond, "a\rc\r\nd"},
-        {"two lines joined", "a\rb\nc\r\n", joinFirst, "ab\nc\r\n"},
-        {"two lines next to each other edited", "a\rb\nc\r\n", editFirstTwo, "aX\rbX\nc\r\n"},
-        {"no final break stays missing", "a\r\nb", editSecond, "a\r\nbX"},
-        {"a line added after a last line without break", "a\nb", append, "a\nb\nc"},
-        {"edits far apart", "1\n2\r3\r\n4\n5\r6\r\n7\n8\r9\r\n", editFarApart, "1\n2X\r3\r\n4\n5\r6\r\n7\n8\r9Y\r\n"},
-        {"every line of many", many, editAll, manyEdited},
-        {"lines edited and added far apart", large, editAndAddFar, largeEdited},
-        {"line and paragraph separators, noncharacters",
-         "a\xE2\x80\xA8" "b\n\xE2\x80\xA9" "c\xEF\xB7\x90" "d\xEF\xB7\x91" "e\n", none,
-         "a\xE2\x80\xA8" "b\n\xE2\x80\xA9" "c\xEF\xB7\x90" "d\xEF\xB7\x91" "e\n"},
-        {"a line ending in U+2029 edited", "a\xE2\x80\xA9" "b\n", typeAtFirst, "Za\xE2\x80\xA9" "b\n"},
-        {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", none, "\xEF\xBB\xBF\xEF\xBB\xBF" "a"},
-        {"a byte order mark alone", "\xEF\xBB\xBF", none, "\xEF\xBB\xBF"},
-        {"an empty file", "", none, ""},
-        {"CR LF pairs in bytes CP932 cannot read", "\x80\r\n\xFF\r\r\n\n\x81\r\n", typeAtFirst,
-         "Z\x80\r\n\xFF\r\r\n\n\x81\r\n"},
-        {"UTF-16, mixed", QByteArray("\xFF\xFE" "a\0\r\0b\0\n\0", 10), editSecond,
-         QByteArray("\xFF\xFE" "a\0\r\0b\0X\0\n\0", 12)},
+        {"the file's break where none is said", QStringLiteral("a\nb\nc"), {}, crlf, "a\r\nb\r\nc"},
+        {"each its own", QStringLiteral("a\nb\nc\nd"), {Eol::Cr, Eol::Default, Eol::Lf}, crlf, "a\rb\r\nc\nd"},
+        {"fewer said than there are", QStringLiteral("a\nb\nc"), {Eol::Cr}, lf, "a\rb\nc"},
+        {"breaks of the text kept where none is said", QStringLiteral("a\rb\r\nc\nd"), {}, lf, "a\rb\r\nc\nd"},
+        {"separators and noncharacters", QStringLiteral("a\nb\nc\nd"), {Eol::Para, Eol::Fdd0, Eol::Fdd1}, lf,
+         "a\xE2\x80\xA9" "b\xEF\xB7\x90" "c\xEF\xB7\x91" "d"},
+        // Written as CR and LF, the empty line would be gone on reading back.
+        {"CR before an empty line ending in LF", QStringLiteral("a\n\nc"), {Eol::Cr, Eol::Lf}, lf, "a\r\r\nc"},
+        {"the same by default", QStringLiteral("a\n\nc"), {Eol::Cr}, lf, "a\r\r\nc"},
+        {"CR before an empty line ending in CR LF", QStringLiteral("a\n\nc"), {Eol::Cr, Eol::CrLf}, lf, "a\r\r\nc"},
+        {"CR before an empty last line", QStringLiteral("a\n"), {Eol::Cr}, lf, "a\r"},
+        {"CR before a line", QStringLiteral("a\nb\nc"), {Eol::Cr, Eol::Lf}, lf, "a\rb\nc"},
+        {"no final break stays missing", QStringLiteral("a\nb"), {}, lf, "a\nb"},
+        {"a document from no file ends with one", QStringLiteral("a\nb"), {Eol::Lf}, fresh, "a\nb\r\n"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(saved(c.bytes, c.edit), c.expected) << c.what;
+        EXPECT_EQ(encodePlain(c.text, c.format, nullptr, nullptr, &c.breaks), c.expected) << c.what;
+}
+
+// Random lines of any bytes but CR and LF, joined by random breaks, with or
+// without a final one: read, with each break told apart from the file's most
+// common one, and written back, they are the same bytes.
+TEST(PlainText, RandomFilesComeBackWithEveryBreak)
+{
+    QRandomGenerator rng(20261210);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes;
+        const int lines = 1 + int(rng.bounded(12));
+        const bool ascii = rng.bounded(3) == 0;
+        for (int l = 0; l < lines; ++l) {
+            const int len = int(rng.bounded(8));
+            for (int k = 0; k < len; ++k) {
+                char b;
+                do
+                    b = char(ascii ? 0x20 + rng.bounded(0x5F) : rng.bounded(256));
+                // Neither a break, nor a mark that picks UTF-16, nor the bytes of
+                // UTF-8's own breaks.
+                while (b == '\n' || b == '\r' || (bytes.isEmpty() && (uchar(b) == 0xFF || uchar(b) == 0xFE)) ||
+                       uchar(b) == 0xE2 || uchar(b) == 0xEF);
+                bytes += b;
+            }
+            if (l + 1 < lines || rng.bounded(2) == 0) {
+                static const char *const breaks[] = {"\n", "\r\n", "\r"};
+                bytes += breaks[rng.bounded(3)];
+            }
+        }
+        TextFormat f;
+        const auto raw = decodePlain(bytes, &f, true);
+        ASSERT_TRUE(raw);
+        const std::vector<Eol> breaks = vx::text::breaksOf(*raw, f);
+        const auto plain = decodePlain(bytes, &f);
+        ASSERT_TRUE(plain);
+        ASSERT_EQ(plain->count(QLatin1Char('\n')), qsizetype(breaks.size())) << bytes.toHex().constData();
+        ASSERT_EQ(encodePlain(*plain, f, nullptr, nullptr, &breaks), bytes) << bytes.toHex().constData();
+    }
 }
 
 TEST(PlainText, OneFileOneEncoding)
@@ -213,65 +188,6 @@ TEST(PlainText, OneFileOneEncoding)
         if (utf8) {
             EXPECT_EQ(encodePlain(c.typed + *s, *utf8), c.asUtf8) << c.what;
         }
-    }
-}
-
-// Random lines of any bytes but CR and LF, joined by random breaks, with or
-// without a final one: an unedited save gives the bytes back, edits of some
-// lines change those lines' bytes alone.
-TEST(PlainText, RandomFilesKeepEveryLineTheEditLeft)
-{
-    QRandomGenerator rng(20261210);
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray bytes;
-        const int lines = 1 + int(rng.bounded(12));
-        const bool ascii = rng.bounded(3) == 0;
-        for (int l = 0; l < lines; ++l) {
-            const int len = int(rng.bounded(8));
-            for (int k = 0; k < len; ++k) {
-                char b;
-                do
-                    b = char(ascii ? 0x20 + rng.bounded(0x5F) : rng.bounded(256));
-                // Neither a break, nor a mark that picks UTF-16, nor the bytes of
-                // UTF-8's own breaks.
-                while (b == '\n' || b == '\r' || (bytes.isEmpty() && (uchar(b) == 0xFF || uchar(b) == 0xFE)) ||
-                       uchar(b) == 0xE2 || uchar(b) == 0xEF);
-                bytes += b;
-            }
-            if (l + 1 < lines || rng.bounded(2) == 0) {
-                static const char *const breaks[] = {"\n", "\r\n", "\r"};
-                bytes += breaks[rng.bounded(3)];
-            }
-        }
-        ASSERT_EQ(saved(bytes, [](QStringList &) {}), bytes) << bytes.toHex().constData();
-
-        // Where each line the reader sees ends (a CR before an LF is one break).
-        std::vector<qsizetype> ends;
-        for (qsizetype k = 0; k < bytes.size(); ++k) {
-            if (bytes[k] == '\n' || (bytes[k] == '\r' && (k + 1 == bytes.size() || bytes[k + 1] != '\n')))
-                ends.push_back(bytes[k] == '\n' && k > 0 && bytes[k - 1] == '\r' ? k - 1 : k);
-        }
-        ends.push_back(bytes.size());
-        // A few lines edited, next to each other or not, each longer than any
-        // line was (so no edit makes one line the same as another), and
-        // starting with a space, which joins no kept byte before it.
-        std::vector<bool> edited(ends.size());
-        for (int n = 1 + int(rng.bounded(4)); n > 0; --n)
-            edited[rng.bounded(quint32(ends.size()))] = true;
-        QByteArray expected = bytes;
-        for (size_t k = ends.size(); k-- > 0;)
-            if (edited[k])
-                expected.insert(ends[k], " ZZZZZZZ");
-        const QByteArray out = saved(bytes, [&](QStringList &l) {
-            for (size_t k = 0; k < ends.size(); ++k)
-                if (edited[k])
-                    l[qsizetype(k)] += QStringLiteral(" ZZZZZZZ");
-        });
-        std::string which;
-        for (size_t k = 0; k < edited.size(); ++k)
-            if (edited[k])
-                which += " " + std::to_string(k);
-        ASSERT_EQ(out, expected) << bytes.toHex().constData() << " edited" << which;
     }
 }
 

@@ -37,14 +37,17 @@ TEST_F(OutsideTest, HelpThatNoProgramShowsSaysSoWithoutWaiting)
         std::vector<std::pair<QString, int>> programs; // name, exit code
         bool shown;
         QStringList tried;
+        QString said; // before the file's name
     };
     const Row rows[] = {
-        {"nothing on the path", {}, false, {}},
-        {"the desktop's handler fails", {{"xdg-open", 3}}, false, {"xdg-open"}},
-        {"a viewer fails, the handler shows it", {{"xchm", 1}, {"xdg-open", 0}}, true, {"xchm", "xdg-open"}},
+        {"nothing on the path", {}, false, {}, QStringLiteral("ヘルプを表示するプログラムが見つかりません。")},
+        {"the desktop's handler fails", {{"xdg-open", 3}}, false, {"xdg-open"},
+         QStringLiteral("ヘルプを表示するプログラム (xdg-open) が失敗しました。")},
+        {"a viewer fails, the handler shows it", {{"xchm", 1}, {"xdg-open", 0}}, true, {"xchm", "xdg-open"}, {}},
         {"both viewers fail, so does the handler", {{"xchm", 1}, {"kchmviewer", 2}, {"xdg-open", 4}}, false,
-         {"xchm", "kchmviewer", "xdg-open"}},
-        {"the first viewer shows it", {{"xchm", 0}, {"kchmviewer", 0}, {"xdg-open", 0}}, true, {"xchm"}},
+         {"xchm", "kchmviewer", "xdg-open"},
+         QStringLiteral("ヘルプを表示するプログラム (xchm, kchmviewer, xdg-open) がどれも失敗しました。")},
+        {"the first viewer shows it", {{"xchm", 0}, {"kchmviewer", 0}, {"xdg-open", 0}}, true, {"xchm"}, {}},
     };
     const QString help = vxtest::writeIn(programDir(), QStringLiteral("help.chm"), "ITSF");
     for (const Row &r : rows) {
@@ -72,8 +75,7 @@ TEST_F(OutsideTest, HelpThatNoProgramShowsSaysSoWithoutWaiting)
             }
         EXPECT_EQ(tried, r.tried);
         EXPECT_EQ(vxtest::dialogs().messageTexts(),
-                  r.shown ? QStringList{}
-                          : QStringList{QStringLiteral("ヘルプを表示するプログラムが見つかりません。\n") + help});
+                  r.shown ? QStringList{} : QStringList{r.said + QLatin1Char('\n') + help});
         vx::HelpCloseAll();
     }
 }

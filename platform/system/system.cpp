@@ -192,18 +192,22 @@ bool HelpDisplayContents(const QString &helpFile, Outcome shown)
         bool ours;
     };
     std::vector<Helper> helpers;
+    QStringList found;
     ShellDriver &shell = shellDriver();
     for (const char *program : {"xchm", "kchmviewer", "xdg-open"}) {
         const QString exe = shell.findProgram(QString::fromLatin1(program));
-        if (!exe.isEmpty())
+        if (!exe.isEmpty()) {
             helpers.push_back({exe, qstrcmp(program, "xdg-open") != 0});
+            found << QString::fromLatin1(program);
+        }
     }
-    const QString noHelper = QStringLiteral("ヘルプを表示するプログラムが見つかりません。\n%1").arg(name);
+    const QString programs = QStringLiteral("ヘルプを表示するプログラム");
     if (helpers.empty()) {
-        MsgBox(noHelper, vbExclamation);
+        MsgBox(noProgramText(programs, {}) + QLatin1Char('\n') + name, vbExclamation);
         tellLater(shown, false);
         return false;
     }
+    const QString failed = noProgramText(programs, found) + QLatin1Char('\n') + name;
     tryInTurn(
         static_cast<int>(helpers.size()),
         [helpers, helpFile](int i, Outcome next) {
@@ -211,8 +215,17 @@ bool HelpDisplayContents(const QString &helpFile, Outcome shown)
             if (helpers[i].ours)
                 helpViewers().push_back(h);
         },
-        sayWhenNot(noHelper, std::move(shown)));
+        sayWhenNot(failed, std::move(shown)));
     return true;
+}
+
+QString noProgramText(const QString &programs, const QStringList &found)
+{
+    // Programs that are there but each failed are not missing ones.
+    if (found.isEmpty())
+        return programs + QStringLiteral("が見つかりません。");
+    return QStringLiteral("%1 (%2) が%3失敗しました。")
+        .arg(programs, found.join(QStringLiteral(", ")), found.size() > 1 ? QStringLiteral("どれも") : QString());
 }
 
 Outcome sayWhenNot(const QString &message, Outcome shown)

@@ -49,6 +49,11 @@ std::unique_ptr<ShellDriver> makeRealShellDriver();
 // and then tells `shown`.
 Outcome sayWhenNot(const QString &message, Outcome shown = {});
 
+// What a message says when outside `programs` ("ヘルプを表示するプログラム")
+// were tried in turn and none did the job: the names of those `found` and that
+// each failed, or, with none found, that none is there.
+QString noProgramText(const QString &programs, const QStringList &found);
+
 // Opens a document, web address or mailto: with the desktop's handler without
 // waiting for it; when nothing opens it, a message says so.
 void ShellOpen(const QString &target, Outcome shown = {});

@@ -37,6 +37,17 @@ struct Channel {
 
 } // namespace
 
+QSize DibSize(const unsigned char *info, size_t infoBytes)
+{
+    if (!info || infoBytes < sizeof(SpiBitmapInfoHeader))
+        return {};
+    SpiBitmapInfoHeader h;
+    std::memcpy(&h, info, sizeof h);
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<qint32>::min())
+        return {};
+    return {h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight};
+}
+
 QImage ConvertDib(const unsigned char *info, size_t infoBytes, const unsigned char *bits, size_t bitsBytes,
                   qint64 memoryLimit)
 {

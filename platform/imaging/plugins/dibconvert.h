@@ -3,6 +3,7 @@
 // header with its colour table, and the pixel rows) into a picture, after
 // checking that every byte it reads lies inside the blocks.
 #include <QImage>
+#include <QSize>
 
 #include <cstddef>
 
@@ -14,5 +15,7 @@ namespace vx {
 // pictures whose 32-bit copy exceeds `memoryLimit` bytes give a null image.
 QImage ConvertDib(const unsigned char *info, size_t infoBytes, const unsigned char *bits, size_t bitsBytes,
                   qint64 memoryLimit);
+// The size the bitmap information header claims (empty when it is unreadable).
+QSize DibSize(const unsigned char *info, size_t infoBytes);
 
 } // namespace vx

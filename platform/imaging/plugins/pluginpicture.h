@@ -3,6 +3,7 @@
 // extension, its bitmap checked and drawn 1:1 into a canvas box.
 #include "canvasbox.h"
 
+#include <QSize>
 #include <QString>
 
 namespace vx {
@@ -33,10 +34,25 @@ QString GetUpperExtension(const QString &fileName);
 QString DecodingPlugin(const QString &extension);
 QString InfoPlugin(const QString &extension);
 
+// What a load did beyond its code, so that a window can say why nothing was
+// drawn: which plug-in was asked and what it answered.
+struct PluginLoad {
+    QString plugin;        // the plug-in file the extension chose ("" when none)
+    bool found = false;    // its GetPicture was there and was called
+    qint32 answer = 0;     // GetPicture's own return value
+    bool tooLarge = false; // the bitmap handed over is larger than a picture may be
+    QSize size;            // that bitmap's size
+    bool drawn = false;
+};
+
 // Decodes the file into the box's image; with keepSize 0 the box keeps its
 // displayed size, else it takes the bitmap's. Returns the plug-in's code or
 // one of the codes above. The box is empty unless a bitmap was drawn.
-qint16 LoadPictureViaPlugin(const QString &fileName, CanvasBox &box, qint16 keepSize);
+qint16 LoadPictureViaPlugin(const QString &fileName, CanvasBox &box, qint16 keepSize, PluginLoad *load = nullptr);
+
+// Why `load` of `fileName` drew nothing, as a message box says it (the reason,
+// a line break, the file); "" when it drew the picture.
+QString PluginLoadFailure(const PluginLoad &load, const QString &fileName);
 
 // The plug-in's information record of the file.
 PluginPictureInfo GetPluginPictureInfo(const QString &fileName);

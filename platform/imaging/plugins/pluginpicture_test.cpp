@@ -1,11 +1,14 @@
 #include "platform/imaging/plugins/dibconvert.h"
 #include "platform/imaging/plugins/pluginpicture.h"
 #include "platform/imaging/plugins/spiabi.h"
+#include "platform/imaging/pictureclaim.h"
 #include "platform/imaging/plugins/spihost.h"
 #include "testing/harness.h"
+#include "testing/pictures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -130,6 +133,54 @@ TEST_F(PluginPictureTest, MissingPluginFileOrEntryPointEndsWithNineAndRestoresTh
         EXPECT_TRUE(box().Visible());
         EXPECT_EQ(box().pxWidth(), 100);
         EXPECT_EQ(box().pxHeight(), 80);
+    }
+}
+
+// What a load that drew nothing tells the user: the reason, then the file.
+TEST_F(PluginPictureTest, ALoadThatDrawsNothingSaysWhy)
+{
+    struct Row {
+        const char *what;
+        bool ownPlugins; // else the fixtures
+        const char *name;
+        QByteArray bytes; // empty: a folder of that name
+        QString reason;   // "" when the picture is drawn
+        qint64 memoryCap = 0;
+    };
+    const QString broken = QStringLiteral("画像を読み込めません。ファイルが壊れているか、プラグイン「%1」の読めない形式です。");
+    const Row rows[] = {
+        {"drawn", false, "a.jpg", "known", {}},
+        {"a blank picture our own plug-in reads", true, "blank.png", vxtest::blankPng(300, 200), {}},
+        {"no plug-in for the extension", false, "a.bmp", "known", QStringLiteral("このファイルを読めるプラグインがありません。")},
+        {"the plug-in file is missing", false, "a.png", "known", QStringLiteral("プラグイン「ifpng.spi」が見つかりません。")},
+        {"over the plug-in's pixel limit", true, "big.png", vxtest::blankPng(16000, 16000),
+         QStringLiteral("画像が大きすぎて表示できません（16000 x 16000 ピクセル）。")},
+        {"over the memory a picture may take", false, "wide.jpg", "wide",
+         QStringLiteral("画像が大きすぎて表示できません（40000 x 1 ピクセル）。"), 40000 * 4 - 1},
+        {"not a file the plug-in can open", true, "folder.png", {}, QStringLiteral("ファイルを読み込めません。")},
+        {"not a picture", true, "text.png", "hello", broken.arg(QStringLiteral("ifpng.spi"))},
+        {"the plug-in handed over nothing", false, "null.jpg", "null", broken.arg(QStringLiteral("ifjpeg.spi"))},
+        {"the plug-in's bitmap is broken", false, "short.jpg", "short", broken.arg(QStringLiteral("ifjpeg.spi"))},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        setPluginFolder(r.ownPlugins ? QString() : QCoreApplication::applicationDirPath() + QStringLiteral("/spi-fixtures"));
+        setPictureMemoryCap(r.memoryCap);
+        const QString path = dir.filePath(QString::fromLatin1(r.name));
+        if (r.bytes.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            write(dir, QString::fromLatin1(r.name), r.bytes);
+        PluginLoad load;
+        LoadPictureViaPlugin(path, box(), 0, &load);
+        setPictureMemoryCap(0);
+        EXPECT_EQ(load.drawn, r.reason.isEmpty());
+        EXPECT_EQ(load.drawn, !box().Image().isNull());
+        EXPECT_EQ(PluginLoadFailure(load, path), r.reason.isEmpty() ? QString() : r.reason + QLatin1Char('\n') + path);
+        if (r.ownPlugins && load.drawn) {
+            EXPECT_EQ(box().Image().size(), QSize(300, 200));
+            EXPECT_EQ(box().Image().pixel(299, 199), qRgb(0, 0, 0));
+        }
     }
 }
 
