@@ -160,12 +160,16 @@ std::vector<Orphan> claimOrphans(const QByteArray &storePath, const QByteArray &
         const bool leftover = rest.endsWith(".new") && allDigits(rest.chopped(4));
         if (!leftover && !allDigits(rest))
             continue;
-        Fd fd(::openat(::dirfd(d), e->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+        // Writable where it can be: NFS emulates flock with fcntl locks, which want one.
+        constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+        Fd fd(::openat(::dirfd(d), e->d_name, O_RDWR | kFlags));
+        if (!fd.valid())
+            fd.reset(::openat(::dirfd(d), e->d_name, O_RDONLY | kFlags));
         struct stat held, now;
         if (!fd.valid() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode))
             continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            othersLeft = othersLeft || !leftover;
+            othersLeft = othersLeft || (!leftover && errno == EWOULDBLOCK);
             continue;
         }
         if (leftover) {
