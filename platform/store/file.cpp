@@ -156,6 +156,14 @@ void checkReplaceable(const QByteArray &path, const QString &name)
 
 [[noreturn]] void failRead(int problem, const QString &path)
 {
+    if (problem == EACCES || problem == EPERM) {
+        // What refused is the file, or a folder on its way that may not be searched.
+        const QByteArray dir = dirOf(native(path));
+        if (::faccessat(AT_FDCWD, dir.constData(), X_OK, AT_EACCESS) != 0)
+            raise(err::PermissionDenied,
+                  QString::fromUtf8(dir) + QStringLiteral("：このフォルダーの中を開くことが許可されていません。"));
+        raise(err::PermissionDenied, path + QStringLiteral("：このファイルには読み取りが許可されていません。"));
+    }
     if (problem == kNotRegular)
         raise(err::PathFileAccess, path + QStringLiteral("：通常のファイルではありません。"));
     if (problem == kTooLarge)

@@ -211,4 +211,39 @@ TEST_F(StoreFileTest, ASaveInAReadOnlyFolderNamesTheFolderAndWhy)
     }
 }
 
+// A store that cannot be read cannot be changed either: said with the true
+// reason, naming the file, or the folder when that cannot be searched.
+TEST_F(StoreFileTest, AStoreThatCannotBeReadIsNamedWithWhy)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    struct Row {
+        const char *what;
+        QFileDevice::Permissions file;
+        QFileDevice::Permissions folder;
+        QString named;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"a file that may not be read", QFile::WriteOwner, all, StorePath(App), QStringLiteral("読み取り")},
+        {"a folder that may not be searched", QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::WriteOwner,
+         config, QStringLiteral("フォルダー")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::setPermissions(config, all);
+        writeBytes(StorePath(App), "[S]\nk=v\n");
+        QFile::setPermissions(StorePath(App), r.file);
+        QFile::setPermissions(config, r.folder);
+        EXPECT_EQ(GetSetting(App, S, K, QStringLiteral("default")), QStringLiteral("default"));
+        QString why;
+        EXPECT_EQ(errorOf([] { SaveSetting(App, S, K, QStringLiteral("w")); }, &why), vx::err::PermissionDenied);
+        EXPECT_TRUE(why.contains(r.named + QStringLiteral("：")) && why.contains(r.reason)) << qPrintable(why);
+        QFile::setPermissions(config, all);
+        QFile::setPermissions(StorePath(App), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(readBytes(StorePath(App)), QByteArray("[S]\nk=v\n"));
+    }
+}
+
 } // namespace
