@@ -9,7 +9,6 @@
 #include "platform/core/errors.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <limits>
 #include <map>
@@ -21,6 +20,7 @@
 
 #include <cerrno>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,13 +36,19 @@ constexpr std::chrono::milliseconds kCallerWait{50};
 
 QString configDir()
 {
-    // Relative values are invalid by the XDG rules and must be ignored.
-    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (dir.isEmpty() || !dir.startsWith(QLatin1Char('/')))
-        dir = QDir::homePath() + QStringLiteral("/.config");
-    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+    // Relative values are invalid by the XDG rules and must be ignored. The
+    // folders' names are bytes: a home named on another system is no UTF-8.
+    QByteArray dir = qgetenv("XDG_CONFIG_HOME");
+    if (dir.isEmpty() || !dir.startsWith('/')) {
+        QByteArray home = qgetenv("HOME");
+        if (home.isEmpty())
+            if (const passwd *pw = ::getpwuid(::getuid()))
+                home = pw->pw_dir;
+        dir = home + "/.config";
+    }
+    while (dir.size() > 1 && dir.endsWith('/'))
         dir.chop(1);
-    return dir;
+    return named(dir);
 }
 
 QString fileName(const QString &app)

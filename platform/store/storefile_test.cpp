@@ -246,4 +246,44 @@ TEST_F(StoreFileTest, AStoreThatCannotBeReadIsNamedWithWhy)
     }
 }
 
+// A settings folder whose name is not UTF-8 (a home folder named on another
+// system) is the folder written and read, byte for byte; a message draws it.
+TEST_F(StoreFileTest, AFolderNamedInAnyBytesHoldsTheStore)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    const QByteArray tmp = QFile::encodeName(tmp_.path());
+    const QByteArray oldHome = qgetenv("HOME");
+    struct Row {
+        const char *what;
+        QByteArray xdg;
+        QByteArray home;
+        QByteArray folder; // where the store goes
+    };
+    const Row rows[] = {
+        {"the settings folder", tmp + "/conf\xe9ig", oldHome, tmp + "/conf\xe9ig"},
+        {"the home folder", QByteArray(), tmp + "/h\x82\xa0me", tmp + "/h\x82\xa0me/.config"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.xdg.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", r.xdg);
+        qputenv("HOME", r.home);
+        EXPECT_EQ(SaveSetting(App, S, K, QStringLiteral("v")), Outcome::Written);
+        EXPECT_EQ(::access((r.folder + "/Velmora 200X.ini").constData(), F_OK), 0);
+        EXPECT_EQ(GetSetting(App, S, K), QStringLiteral("v"));
+        // Said with the name as it is drawn.
+        ASSERT_EQ(::chmod(r.folder.constData(), 0500), 0);
+        QString why;
+        EXPECT_EQ(errorOf([] { SaveSetting(App, S, K, QStringLiteral("w")); }, &why), vx::err::PermissionDenied);
+        EXPECT_TRUE(why.contains(QChar(0xFFFD)) && !why.contains(QChar(0xDC00 + 0xe9)) &&
+                    !why.contains(QChar(0xDC00 + 0x82)))
+            << qPrintable(why);
+        ASSERT_EQ(::chmod(r.folder.constData(), 0700), 0);
+    }
+    qputenv("HOME", oldHome);
+}
+
 } // namespace
