@@ -145,12 +145,4 @@ void Form4::IDMRE_Click()
     RichTextBox1.setSelColor(suite::GetLong(kSection, kFontColor, kFontColorDefault));
 }
 
-void Form4::IDMFirst_Click()
-{
-    try {
-        suite::DeleteSection(kSection);
-    } catch (const vx::RuntimeError &) {
-        return; // nothing to delete
-    }
-    vx::MsgBox(QStringLiteral("初期化はアプリケーションを再起動したときに適用されます"));
-}
+void Form4::IDMFirst_Click() { suite::resetSection(kSection); }

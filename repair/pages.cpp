@@ -202,7 +202,7 @@ void Form04::Form_Load()
         else if (choice)
             outcome = vx::store::DeleteApplication(suite::kApp);
         if (outcome == vx::store::Outcome::Pending)
-            waitingFor_ = section;
+            waitFor(section);
     } catch (const vx::RuntimeError &e) {
         // Missing means the tool already runs on its defaults: nothing to repair.
         if (e.number() != vx::err::InvalidCall) {
@@ -219,29 +219,73 @@ void Form04::Form_Load()
 
 void Form04::reportFailure(const QString &failure)
 {
-    QString text = QStringLiteral("設定を削除できなかったため、修復できませんでした。");
-    if (!failure.isEmpty())
-        text += QLatin1Char('\n') + failure;
-    vx::MsgBox(text, vx::vbExclamation);
+    vx::MsgBox(QStringLiteral("設定を削除できなかったため、修復できませんでした。\n%1").arg(failure),
+               vx::vbExclamation);
     // Back to the confirmation: "修復 >" tries again, "キャンセル" ends.
     Unload();
     vx::instance<Form03>().Show();
+}
+
+Form04::~Form04() { stopWaiting(); }
+
+void Form04::waitFor(const QString &section)
+{
+    waitingFor_ = section;
+    // A deletion that cannot be written once the lock is free is told below,
+    // with why, as the failure of the repair.
+    if (!tellsFailures_)
+        formerTeller_ = vx::store::setDeferredFailureHandler([](const QString &) {});
+    tellsFailures_ = true;
+}
+
+void Form04::stopWaiting()
+{
+    waitingFor_.reset();
+    if (tellsFailures_)
+        vx::store::setDeferredFailureHandler(std::move(formerTeller_));
+    tellsFailures_ = false;
+}
+
+void Form04::closeBox()
+{
+    if (!waitingFor_)
+        return;
+    Timer1.setEnabled(false);
+    if (vx::MsgBox(QStringLiteral("中断しますか？"), vx::vbYesNo) != vx::vbYes) {
+        Timer1.setEnabled(true);
+        return;
+    }
+    // Given up: nothing of the repair is written after the wizard has gone.
+    vx::store::DiscardPending();
+    stopWaiting();
+    vx::End();
 }
 
 void Form04::Timer1_Timer()
 {
     if (ProgressBar1.Value() + 1 >= ProgressBar1.Max() && waitingFor_) {
         // Done only once the deletion is written.
-        if (vx::store::HasPending())
-            return;
-        const QStringList left = vx::store::Sections(suite::kApp);
-        const bool gone = waitingFor_->isEmpty() ? left.isEmpty() : !left.contains(*waitingFor_, Qt::CaseInsensitive);
-        waitingFor_.reset();
-        if (!gone) {
-            Timer1.setEnabled(false);
-            reportFailure(QString());
+        if (vx::store::HasPending()) {
+            Label3.setCaption(QStringLiteral("他のプログラムが設定を使用中です。終わるのを待っています。"));
             return;
         }
+        // Whatever is still there goes now; a store that cannot be written
+        // says why.
+        const QString section = *waitingFor_;
+        try {
+            const vx::store::Outcome outcome = section.isEmpty() ? vx::store::DeleteApplication(suite::kApp)
+                                                                 : vx::store::DeleteSection(suite::kApp, section);
+            if (outcome == vx::store::Outcome::Pending)
+                return; // taken again meanwhile
+        } catch (const vx::RuntimeError &e) {
+            if (e.number() != vx::err::InvalidCall) {
+                stopWaiting();
+                Timer1.setEnabled(false);
+                reportFailure(e.description());
+                return;
+            }
+        }
+        stopWaiting();
     }
     ProgressBar1.setValue(ProgressBar1.Value() + 1);
     Label3.setCaption(QStringLiteral("修復中です。"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 // The repair wizard's five pages. Every page shares one frame: the picture
 // strip on the left, the separator above the button row, the caption and the
@@ -122,19 +123,27 @@ public:
     vx::ProgressBar ProgressBar1{this, QStringLiteral("ProgressBar1")};
     vx::Timer Timer1{this, QStringLiteral("Timer1"), 1, false};
 
+    ~Form04() override;
+
     void Form_Load() override;
     Q_SLOT void Timer1_Timer();
 
 protected:
-    // The repair runs to its end by itself.
-    void closeBox() override {}
+    // The repair runs to its end by itself; while it waits for another
+    // program, the close box asks whether to give it up.
+    void closeBox() override;
 
 private:
     // The store refused the deletion: no progress, no completion page.
     void reportFailure(const QString &failure);
+    void waitFor(const QString &section);
+    void stopWaiting();
     // The section deleted (empty: all of them), while the deletion waits for
     // another program's lock on the store.
     std::optional<QString> waitingFor_;
+    // Whoever heard of failed waited writes before: this page tells them itself.
+    std::function<void(const QString &)> formerTeller_;
+    bool tellsFailures_ = false;
 };
 
 class Form05 : public Page {

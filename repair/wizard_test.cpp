@@ -363,6 +363,63 @@ TEST_F(Wizard, DeletionWaitsForTheMainProgramsLockBeforeCompleting)
     EXPECT_TRUE(vxtest::dialogs().messages.empty());
 }
 
+// While the deletion waits for another program, the page says so and its
+// close box offers to give the repair up: nothing of it is written then.
+TEST_F(Wizard, AWaitingRepairCanBeGivenUp)
+{
+    fillStore();
+    Form03 &p3 = choose(&Form02::Option5);
+    const QByteArray before = storeText();
+    {
+        StoreLock busy(storeFile());
+        p3.Command2.click();
+        runProgress();
+        Form04 &p4 = instance<Form04>();
+        EXPECT_EQ(p4.ProgressBar1.Value(), 99);
+        EXPECT_EQ(p4.Label3.Caption(), "他のプログラムが設定を使用中です。終わるのを待っています。");
+        vxtest::dialogs().answers = {vx::vbNo};
+        p4.close();
+        EXPECT_TRUE(p4.Visible());
+        EXPECT_TRUE(p4.Timer1.Enabled()) << "No waits on";
+        EXPECT_FALSE(vx::programEnded());
+        vxtest::dialogs().answers = {vx::vbYes};
+        p4.close();
+        EXPECT_TRUE(vx::programEnded());
+        EXPECT_EQ(vxtest::dialogs().messageTexts(), QStringList({"中断しますか？", "中断しますか？"}));
+        EXPECT_FALSE(vx::store::HasPending());
+    }
+    EXPECT_TRUE(vx::store::FlushPending());
+    EXPECT_EQ(storeText(), before);
+}
+
+// The deletion waited, then the store turned out unwritable: one message, the
+// repair's own, saying why; back to the confirmation.
+TEST_F(Wizard, ADeletionThatCannotBeWrittenAfterWaitingIsToldOnceWithWhy)
+{
+    fillStore();
+    Form03 &p3 = choose(&Form02::Option1);
+    const QByteArray before = storeText();
+    const QString other = configDir() + QStringLiteral("/copy.ini");
+    {
+        StoreLock busy(storeFile());
+        p3.Command2.click();
+        runProgress();
+        EXPECT_EQ(instance<Form04>().ProgressBar1.Value(), 99);
+        ASSERT_EQ(::link(QFile::encodeName(storeFile()).constData(), QFile::encodeName(other).constData()), 0);
+    }
+    // The page's own timer takes it from here.
+    ASSERT_TRUE(vxtest::waitUntil([] { return !vxtest::dialogs().messages.empty(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(vxtest::dialogs().messages.size(), 1u) << qPrintable(vxtest::dialogs().messageTexts().join('|'));
+    const QString said = vxtest::dialogs().messages[0].text;
+    EXPECT_TRUE(said.startsWith("設定を削除できなかったため、修復できませんでした。\n") && said.contains("ハードリンク"))
+        << qPrintable(said);
+    EXPECT_TRUE(p3.Visible()) << "back to the confirmation";
+    EXPECT_FALSE(isLoaded<Form05>());
+    EXPECT_EQ(storeText(), before);
+    ASSERT_TRUE(QFile::remove(other));
+}
+
 TEST_F(Wizard, ChoiceThatCannotBeSavedKeepsPageTwo)
 {
     instance<Form02>().Show();

@@ -99,19 +99,17 @@ QString colourText(qint32 colour) { return QString::number(colour); }
 
 void reset(vx::Form &window, const QString &section, bool pointerToo)
 {
-    try {
-        suite::DeleteSection(section);
-    } catch (const vx::RuntimeError &e) {
-        if (missing(e))
-            return; // nothing to reset: the window stays as it is
-        throw;
-    }
+    // Nothing to reset: the window stays as it is.
+    if (!suite::deleteForReset([&] { suite::DeleteSection(section); }))
+        return;
     if (pointerToo) {
         try {
             suite::DeleteSetting(keys::MainForm::Section, suite::keys::AllForm::Pointer);
         } catch (const vx::RuntimeError &e) {
-            if (!missing(e))
-                throw;
+            if (!missing(e)) {
+                vx::MsgBox(e.description(), vx::vbExclamation);
+                return;
+            }
         }
     }
     vx::MsgBox(QStringLiteral("初期化はアプリケーションを再起動したときに適用されます"));

@@ -3,20 +3,31 @@
 // closes whatever becomes of the settings file, and each properties button
 // says when no file manager shows the sheet.
 #include "editor/form4.h"
+#include "image/browser/form18.h"
 #include "image/browser/form33.h"
 #include "image/browser/frmsum.h"
 #include "image/plugins/form15.h"
+#include "image/plugins/formslset.h"
+#include "image/viewer/form14.h"
 #include "image/viewer/form2.h"
 #include "image/viewer/form32.h"
+#include "image/viewer3/form17.h"
 #include "image/viewer3/form40.h"
+#include "media/cd/form16.h"
 #include "media/player/form3.h"
+#include "media/player/form7.h"
+#include "media/player2/form21.h"
+#include "media/player3/form12.h"
 #include "media/player2/form20.h"
 #include "media/player3/formvx3.h"
 #include "platform/forms/reach.h"
 #include "platform/store/lock.h"
 #include "platform/store/store.h"
 #include "shell/form1.h"
+#include "shell/form19.h"
 #include "shell/form23.h"
+#include "shell/form25.h"
+#include "shell/form26.h"
 #include "shell/form30.h"
 #include "shell/frmabout.h"
 #include "sysinfo/form10.h"
@@ -249,6 +260,51 @@ template <class T>
 Button button(const char *window, void (T::*click)())
 {
     return {window, [] { vx::instance<T>(); }, [click] { (vx::instance<T>().*click)(); }};
+}
+
+// Every reset of a tool's settings says why when the settings file cannot be
+// written, and leaves the section as it was; with nothing stored it says nothing.
+TEST_F(WindowPlacesTest, EveryResetSaysWhyTheSettingsCannotBeWritten)
+{
+    struct Reset {
+        Button button;
+        const char *section;
+    };
+    const Reset resets[] = {
+        {button<Form14>("Form14", &Form14::Command4_Click), "Graphic Rondix"},
+        {button<Form18>("Form18", &Form18::Command10_Click), "Graphic Rondix2"},
+        {button<Form17>("Form17", &Form17::Command4_Click), "Susie Rondix"},
+        {button<FormSLSet>("FormSLSet", &FormSLSet::Command4_Click), "Susie Rondix"},
+        {button<Form7>("Form7", &Form7::Command17_Click), "Multimedia Rondix"},
+        {button<Form21>("Form21", &Form21::Command17_Click), "Multimedia Rondix2"},
+        {button<Form12>("Form12", &Form12::Command17_Click), "Multimedia Rondix3"},
+        {button<Form16>("Form16", &Form16::Command17_Click), "AudioCD Rondix"},
+        {button<Form4>("Form4", &Form4::IDMFirst_Click), "Scrivolt"},
+        {button<Form19>("Form19", &Form19::Command4_Click), "MainForm"},
+        {button<Form25>("Form25", &Form25::Command4_Click), "MainForm2"},
+        {button<Form26>("Form26", &Form26::Command4_Click), "MainForm0"},
+    };
+    const QString other = configDir() + QStringLiteral("/copy.ini");
+    for (const Reset &r : resets) {
+        SCOPED_TRACE(r.button.window);
+        r.button.load();
+        const QByteArray stored = "[" + QByteArray(r.section) + "]\nFormLeft=300\n";
+        vxtest::writeBytes(storeFile(), stored);
+        // A settings file with a second name is never replaced.
+        ASSERT_EQ(::link(QFile::encodeName(storeFile()).constData(), QFile::encodeName(other).constData()), 0);
+        vxtest::dialogs().messages.clear();
+        r.button.click();
+        ASSERT_EQ(vxtest::dialogs().messages.size(), 1u) << qPrintable(vxtest::dialogs().messageTexts().join('|'));
+        EXPECT_TRUE(vxtest::dialogs().messages[0].text.contains(storeFile() + QStringLiteral("："))) << qPrintable(vxtest::dialogs().messages[0].text);
+        EXPECT_EQ(vxtest::dialogs().messages[0].icon(), vx::vbExclamation);
+        EXPECT_EQ(vxtest::readBytes(storeFile()), stored);
+        ASSERT_TRUE(QFile::remove(other));
+
+        QFile::remove(storeFile());
+        vxtest::dialogs().messages.clear();
+        r.button.click();
+        EXPECT_TRUE(vxtest::dialogs().messages.empty()) << "nothing to reset: " << qPrintable(vxtest::dialogs().messageTexts().join('|'));
+    }
 }
 
 TEST_F(WindowPlacesTest, EveryPropertiesButtonSaysWhenNoSheetIsShown)

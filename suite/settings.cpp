@@ -139,6 +139,28 @@ void savePosition(const vx::Form &form, const QString &section)
     savePosition(form, section, keys::FormLeft, keys::FormTop);
 }
 
+bool resetSection(const QString &section)
+{
+    if (!deleteForReset([&] { DeleteSection(section); }))
+        return false;
+    vx::MsgBox(QStringLiteral("初期化はアプリケーションを再起動したときに適用されます"));
+    return true;
+}
+
+bool deleteForReset(const std::function<void()> &deletion)
+{
+    try {
+        deletion();
+    } catch (const vx::RuntimeError &e) {
+        // Nothing stored since the last reset needs no word; a store that
+        // cannot be written does.
+        if (e.number() != vx::err::InvalidCall)
+            vx::MsgBox(e.description(), vx::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
 QString helpFilePath()
 {
     return vx::joinPath(vx::AppPath(), QStringLiteral("help.chm"));

@@ -3,6 +3,7 @@
 // the shared window rules every window applies at load.
 #include <QString>
 
+#include <functional>
 #include <span>
 
 namespace vx {
@@ -56,6 +57,14 @@ void savePosition(const vx::Form &form, const QString &section, QLatin1StringVie
 // `count`'s back colour.
 void saveListLook(const QString &section, const vx::Form &tool, const vx::CommandButton &button,
                   const vx::FileListBox &files, const vx::Label &count);
+
+// The reset button: deletes the tool's section and says when it takes effect.
+// False when there was nothing to delete (nothing is said then) or the store
+// cannot be written (said, with why).
+bool resetSection(const QString &section);
+// A reset's deletion, told as resetSection tells it: false when there was
+// nothing to delete or the store cannot be written (said, with why).
+bool deleteForReset(const std::function<void()> &deletion);
 
 // The help file "help.chm" in the program folder.
 QString helpFilePath();

@@ -198,12 +198,8 @@ void LookSettings<Viewer>::Command7_Click()
 template <class Viewer>
 void LookSettings<Viewer>::Command4_Click()
 {
-    try {
-        suite::DeleteSection(viewer3::keys::Section);
-        vx::MsgBox(QStringLiteral("初期化はアプリケーションを再起動したときに適用されます"));
+    if (suite::resetSection(viewer3::keys::Section))
         Hide();
-    } catch (const vx::RuntimeError &) {
-    }
 }
 
 template <class Viewer>

@@ -41,16 +41,17 @@ void deleteUnloaded()
 void End()
 {
     g_ended = true;
-    // Settings still waiting for another program's lock are written first.
-    // The windows go meanwhile, so that nothing on screen seems to hang (no
-    // handler runs any more).
+    // Settings still waiting for another program's lock get a moment; those
+    // kept beside the store are left there for the next program, so the end
+    // does not wait (a new start would be refused meanwhile). The windows go
+    // first, in case something could not be kept and is waited for.
     if (vx::store::HasPending()) {
         if (!g_endThrows && qApp) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 w->hide();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        vx::store::FlushPending();
+        vx::store::FlushPending(true);
     }
     if (g_endThrows)
         throw ProgramEnded();

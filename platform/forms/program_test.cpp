@@ -4,13 +4,14 @@
 #include "testing/files.h"
 #include "testing/harness.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,9 +40,10 @@ TEST_F(ProgramTest, AHandlersSystemErrorIsToldInJapanese)
     }
 }
 
-// Settings that wait for another program's lock are written before the
-// program ends: its helper thread ends with it.
-TEST_F(ProgramTest, TheEndWritesSettingsThatWaitForAnotherProgramsLock)
+// Settings that wait for another program's lock do not hold up the end (a new
+// start would be refused meanwhile): they are kept beside the store, where the
+// next program takes them over, and land once the lock is free.
+TEST_F(ProgramTest, TheEndDoesNotWaitForAnotherProgramsLock)
 {
     const QString app = QStringLiteral("Velmora 200X");
     const int held = ::open(QFile::encodeName(vx::store::StorePath(app) + QStringLiteral(".lock")).constData(),
@@ -50,15 +52,14 @@ TEST_F(ProgramTest, TheEndWritesSettingsThatWaitForAnotherProgramsLock)
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     ASSERT_EQ(vx::store::SaveSetting(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")),
               vx::store::Outcome::Pending);
-    // The other program lets go a moment into the end (the delay only sets the scene).
-    std::thread other([held] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::close(held);
-    });
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(vxtest::ends([] { vx::End(); }));
-    const bool pending = vx::store::HasPending();
-    other.join();
-    EXPECT_FALSE(pending) << "ended before the settings were written";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const QStringList beside = QDir(QFileInfo(vx::store::StorePath(app)).path())
+                                   .entryList({QStringLiteral(".Velmora 200X.ini.wait.*")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(beside.size(), 1) << "kept for the next program";
+    ::close(held);
+    ASSERT_TRUE(vxtest::waitUntil([] { return !vx::store::HasPending(); }));
     EXPECT_EQ(vxtest::readBytes(vx::store::StorePath(app)), QByteArray("[S]\nk=v\n"));
 }
 

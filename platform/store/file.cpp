@@ -1,6 +1,7 @@
 #include "file.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/fsname.h"
 #include "platform/core/replacecore.h"
 #include "platform/core/sidename.h"
 #include "platform/core/syserror.h"
@@ -40,6 +41,8 @@ QByteArray writeTarget(const QByteArray &path)
 
 } // namespace
 
+QString shown(const QString &path) { return fsname::display(path); }
+
 [[noreturn]] void failErrno(int e, const QString &path)
 {
     int number;
@@ -54,9 +57,9 @@ QByteArray writeTarget(const QByteArray &path)
     default:
         // The number alone would not say what went wrong (the system's own
         // text would say it in English).
-        raise(err::PathFileAccess, path + QStringLiteral("：") + systemReason(e));
+        raise(err::PathFileAccess, shown(path) + QStringLiteral("：") + systemReason(e));
     }
-    raise(number, path);
+    raise(number, shown(path));
 }
 
 [[noreturn]] void failMissing(const QString &what)
@@ -68,16 +71,21 @@ QByteArray writeTarget(const QByteArray &path)
 {
     if (e == EACCES || e == EPERM)
         raise(err::PermissionDenied,
-              dir + QStringLiteral("：このフォルダーには書き込みが許可されていません。"
-                                   "設定を保存するには、このフォルダーに書き込めることが必要です。"));
+              shown(dir) + QStringLiteral("：このフォルダーには書き込みが許可されていません。"
+                                          "設定を保存するには、このフォルダーに書き込めることが必要です。"));
     if (e == EROFS)
-        raise(err::PermissionDenied, dir + QStringLiteral("：") + systemReason(e));
+        raise(err::PermissionDenied, shown(dir) + QStringLiteral("：") + systemReason(e));
     failErrno(e, dir);
 }
 
 QByteArray native(const QString &path)
 {
-    return path.toUtf8();
+    return fsname::toNative(path);
+}
+
+QString named(const QByteArray &path)
+{
+    return fsname::fromNative(path);
 }
 
 void makeDir(const QString &dir)
@@ -92,7 +100,7 @@ void makeDir(const QString &dir)
     for (qsizetype i = d.indexOf('/', 1); i != -1; i = d.indexOf('/', i + 1)) {
         const QByteArray part = d.left(i);
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            failErrno(errno, QString::fromUtf8(part));
+            failErrno(errno, named(part));
     }
     if (::mkdir(d.constData(), 0700) != 0 && errno != EEXIST)
         failErrno(errno, dir);
@@ -138,28 +146,36 @@ void checkReplaceable(const QByteArray &path, const QString &name)
     // The new file is made beside the old one, so the folder must take it.
     const QByteArray dir = dirOf(target);
     if (::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        failFolder(errno, QString::fromUtf8(dir));
+        failFolder(errno, named(dir));
     struct stat st;
     if (::stat(target.constData(), &st) != 0)
         return; // nothing there yet: a new file protects nothing
     if (S_ISREG(st.st_mode) && st.st_nlink > 1)
         raise(err::PermissionDenied,
-              name + QStringLiteral("：この設定ファイルにはほかの名前（ハードリンク）もあるため、書き換えませんでした。"
+              shown(name) + QStringLiteral("：この設定ファイルにはほかの名前（ハードリンク）もあるため、書き換えませんでした。"
                                     "書き換えると、ほかの名前には古い設定が残ります。"));
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
         if (errno == EACCES || errno == EPERM)
             raise(err::PermissionDenied,
-                  name + QStringLiteral("：このファイルには書き込みが許可されていません（読み取り専用です）。"));
+                  shown(name) + QStringLiteral("：このファイルには書き込みが許可されていません（読み取り専用です）。"));
         failErrno(errno, name);
     }
 }
 
 [[noreturn]] void failRead(int problem, const QString &path)
 {
+    if (problem == EACCES || problem == EPERM) {
+        // What refused is the file, or a folder on its way that may not be searched.
+        const QByteArray dir = dirOf(native(path));
+        if (::faccessat(AT_FDCWD, dir.constData(), X_OK, AT_EACCESS) != 0)
+            raise(err::PermissionDenied,
+                  shown(named(dir)) + QStringLiteral("：このフォルダーの中を開くことが許可されていません。"));
+        raise(err::PermissionDenied, shown(path) + QStringLiteral("：このファイルには読み取りが許可されていません。"));
+    }
     if (problem == kNotRegular)
-        raise(err::PathFileAccess, path + QStringLiteral("：通常のファイルではありません。"));
+        raise(err::PathFileAccess, shown(path) + QStringLiteral("：通常のファイルではありません。"));
     if (problem == kTooLarge)
-        raise(err::PathFileAccess, path + QStringLiteral("：設定ファイルが大きすぎます（16 MB を超えています）。"));
+        raise(err::PathFileAccess, shown(path) + QStringLiteral("：設定ファイルが大きすぎます（16 MB を超えています）。"));
     failErrno(problem, path);
 }
 
@@ -195,7 +211,7 @@ void replaceFile(const QByteArray &path, const QByteArray &data)
 {
     const QByteArray target = writeTarget(path);
     const QByteArray tmp = dirOf(target) + '/' + tempPrefix(target) + QByteArray::number(::getpid());
-    const QString tmpName = QString::fromUtf8(tmp);
+    const QString tmpName = named(tmp);
 
     ::unlink(tmp.constData());
     Fd fd(::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -222,7 +238,7 @@ void replaceFile(const QByteArray &path, const QByteArray &data)
     if (::close(fd.release()) != 0)
         failErrno(errno, tmpName);
     if (::rename(tmp.constData(), target.constData()) != 0)
-        failErrno(errno, QString::fromUtf8(target));
+        failErrno(errno, named(target));
     guard.armed = false;
     syncDir(dirOf(target));
 }

@@ -17,7 +17,9 @@ namespace vx::store::detail {
 
 using vx::Fd;
 
+// A path's bytes, and bytes as a path (non-UTF-8 bytes kept, platform/core/fsname.h).
 QByteArray native(const QString &path);
+QString named(const QByteArray &path);
 // mkdir -p; new folders are private, as XDG asks.
 void makeDir(const QString &dir);
 // Why a store file could not be read, besides an errno.

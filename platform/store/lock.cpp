@@ -30,7 +30,7 @@ Fd openLockFile(const QString &lockPath)
     // With no lock file yet, the folder that cannot take one is the cause.
     struct stat st;
     if (::lstat(path.constData(), &st) != 0 && errno == ENOENT)
-        failFolder(first, QString::fromUtf8(dirOf(path)));
+        failFolder(first, named(dirOf(path)));
     failErrno(first, lockPath);
 }
 

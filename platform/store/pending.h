@@ -14,6 +14,10 @@ struct Change {
     // The store file as read when the change was made.
     bool sectionWasStored = false;
     bool storeHadSections = false;
+    // Order of the change in this process; what a write took is settled by it.
+    quint64 seq = 0;
+    // Made by a program that ended before it could write it.
+    bool takenOver = false;
 };
 
 // What this process's own writes removed while changes waited: those removals

@@ -2,16 +2,17 @@
 
 #include "file.h"
 #include "ini.h"
+#include "journal.h"
 #include "lock.h"
 #include "pending.h"
 
 #include "platform/core/errors.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include <cerrno>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,13 +36,19 @@ constexpr std::chrono::milliseconds kCallerWait{50};
 
 QString configDir()
 {
-    // Relative values are invalid by the XDG rules and must be ignored.
-    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (dir.isEmpty() || !dir.startsWith(QLatin1Char('/')))
-        dir = QDir::homePath() + QStringLiteral("/.config");
-    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+    // Relative values are invalid by the XDG rules and must be ignored. The
+    // folders' names are bytes: a home named on another system is no UTF-8.
+    QByteArray dir = qgetenv("XDG_CONFIG_HOME");
+    if (dir.isEmpty() || !dir.startsWith('/')) {
+        QByteArray home = qgetenv("HOME");
+        if (home.isEmpty())
+            if (const passwd *pw = ::getpwuid(::getuid()))
+                home = pw->pw_dir;
+        dir = home + "/.config";
+    }
+    while (dir.size() > 1 && dir.endsWith('/'))
         dir.chop(1);
-    return dir;
+    return named(dir);
 }
 
 QString fileName(const QString &app)
@@ -68,6 +76,21 @@ struct Queue {
     QList<Change> changes;
     bool helperWaits = false;
     OwnRemovals own;
+    // Once a change waits for the lock, the queue is also kept in a file
+    // beside the store (journal.h), for the next program should this one end
+    // first; `kept` tells whether that file holds all of it.
+    bool waiting = false;
+    bool kept = false;
+    std::unique_ptr<Fd> journal;
+    QByteArray journalPath;
+    pid_t journalOwner = 0;
+};
+
+// When the store's folder was last searched for changes that ended programs
+// left: searched again once it changed, or while running programs have some.
+struct Search {
+    timespec folderTime{};
+    bool again = true;
 };
 
 struct State {
@@ -76,7 +99,9 @@ struct State {
     // on a descriptor of its own.
     std::mutex data;
     std::map<QString, Queue> queues; // by store path
+    std::map<QString, Search> searches;
     std::function<void(const QString &)> onFailure;
+    quint64 nextSeq = 1;
 };
 
 // Never destroyed: a helper thread may still wait when the program returns.
@@ -86,11 +111,79 @@ State &state()
     return *s;
 }
 
+// Brings the file beside the store in line with the queue (data lock held).
+void keep(Queue &q)
+{
+    if (q.journalOwner != ::getpid()) {
+        // A forked child leaves its parent's file to the parent.
+        q.journal.reset();
+        q.journalPath.clear();
+    }
+    if (q.changes.isEmpty()) {
+        removeJournal(q.journal, q.journalPath);
+        q.waiting = q.kept = false;
+        return;
+    }
+    if (!q.waiting)
+        return;
+    if (q.journalPath.isEmpty()) {
+        q.journalPath = journalPath(native(q.store.path));
+        q.journalOwner = ::getpid();
+    }
+    q.kept = writeJournal(q.journal, q.journalPath, journalText(q.changes, q.own));
+}
+
+// Takes over the changes that programs which ended before the lock was free
+// left beside the store: they wait in this process from now on, behind what
+// already waits here. True when there were any (data lock held).
+bool takeOver(const Store &store)
+{
+    State &s = state();
+    Search &search = s.searches[store.path];
+    struct stat st;
+    if (::stat(native(store.dir).constData(), &st) != 0)
+        return false;
+    if (!search.again && st.st_mtim.tv_sec == search.folderTime.tv_sec &&
+        st.st_mtim.tv_nsec == search.folderTime.tv_nsec)
+        return false;
+    search.folderTime = st.st_mtim;
+    Queue &q = s.queues[store.path];
+    q.store = store;
+    std::vector<Orphan> orphans = claimOrphans(native(store.path), q.journal ? q.journalPath : QByteArray(), search.again);
+    if (orphans.empty())
+        return false;
+    for (const Orphan &o : orphans) {
+        for (Change c : o.changes) {
+            // What the ended program's own writes removed is nobody else's deletion.
+            if (o.own.emptied)
+                c.storeHadSections = false;
+            if (o.own.sections.contains(c.section, Qt::CaseInsensitive))
+                c.sectionWasStored = false;
+            c.seq = s.nextSeq++;
+            c.takenOver = true;
+            q.changes.append(std::move(c));
+        }
+    }
+    q.waiting = true;
+    keep(q);
+    // Left where they are unless kept here: the next program takes them over
+    // then. One with this process's number is now ours, rewritten.
+    if (q.kept)
+        for (Orphan &o : orphans)
+            if (o.path != q.journalPath)
+                removeOrphan(o);
+    return true;
+}
+
 // The file, and the file with this process's waiting changes. Called with the
 // data lock held: a writer drops what it wrote from the queue only after the
-// rename, so the two are never read apart. Returns 0 or why it was not read.
-int readView(const Store &store, Doc &found, Doc &seen, bool *exists = nullptr)
+// rename, so the two are never read apart. Returns 0 or why it was not read;
+// `tookOver` tells that changes ended programs left now wait here.
+int readView(const Store &store, Doc &found, Doc &seen, bool *exists = nullptr, bool *tookOver = nullptr)
 {
+    const bool took = takeOver(store);
+    if (tookOver)
+        *tookOver = took;
     QByteArray raw;
     bool there;
     if (const int problem = readFile(native(store.path), raw, there))
@@ -105,25 +198,38 @@ int readView(const Store &store, Doc &found, Doc &seen, bool *exists = nullptr)
     return 0;
 }
 
+Outcome leaveToHelper(const Store &store);
+
 bool view(const QString &app, Doc &seen)
 {
-    std::lock_guard g(state().data);
-    Doc found;
-    return readView(locate(app), found, seen) == 0;
+    const Store store = locate(app);
+    bool tookOver = false;
+    int problem;
+    {
+        std::lock_guard g(state().data);
+        Doc found;
+        problem = readView(store, found, seen, nullptr, &tookOver);
+    }
+    if (tookOver)
+        leaveToHelper(store);
+    return problem == 0;
 }
 
-// The first `count` changes were written (with `found` now `written`) or, with
+// The changes up to `last` were written (with `found` now `written`) or, with
 // no documents, cannot be written: either way they wait no more.
-void settle(const Store &store, qsizetype count, const Doc *found = nullptr, const Doc *written = nullptr)
+void settle(const Store &store, quint64 last, const Doc *found = nullptr, const Doc *written = nullptr)
 {
     std::lock_guard g(state().data);
     Queue &q = state().queues[store.path];
-    q.changes.remove(0, std::min(count, q.changes.size()));
+    q.changes.removeIf([last](const Change &c) { return c.seq <= last; });
     if (found)
         noteRemovals(q.own, *found, *written);
     if (q.changes.isEmpty())
         q.own = {};
+    keep(q);
 }
+
+constexpr quint64 kAll = std::numeric_limits<quint64>::max();
 
 // Writes the waiting changes, with the lock held.
 Outcome writeQueued(const Store &store)
@@ -138,6 +244,7 @@ Outcome writeQueued(const Store &store)
     }
     if (changes.isEmpty())
         return Outcome::Unchanged;
+    const quint64 last = changes.last().seq;
     try {
         const QByteArray path = native(store.path);
         QByteArray old;
@@ -168,10 +275,10 @@ Outcome writeQueued(const Store &store)
             }
             outcome = Outcome::Written;
         }
-        settle(store, changes.size(), &found, &doc);
+        settle(store, last, &found, &doc);
         return outcome;
     } catch (...) {
-        settle(store, changes.size());
+        settle(store, last);
         throw;
     }
 }
@@ -199,13 +306,21 @@ void helper(const Store store)
 {
     State &s = state();
     for (;;) {
+        Fd lock;
         try {
-            const Fd lock = waitLock(store.lockPath());
-            writeQueued(store);
+            lock.reset(waitLock(store.lockPath()).release());
         } catch (const RuntimeError &e) {
             // No lock to be had at all: nothing that waits can be written.
-            settle(store, std::numeric_limits<qsizetype>::max());
+            settle(store, kAll);
             tell(e.description());
+        }
+        if (lock.valid()) {
+            try {
+                writeQueued(store);
+            } catch (const RuntimeError &e) {
+                // What it tried is dropped; what came meanwhile is tried next.
+                tell(e.description());
+            }
         }
         std::lock_guard g(s.data);
         Queue &q = s.queues[store.path];
@@ -222,6 +337,8 @@ Outcome leaveToHelper(const Store &store)
     {
         std::lock_guard g(s.data);
         Queue &q = s.queues[store.path];
+        q.waiting = true;
+        keep(q);
         if (q.helperWaits)
             return Outcome::Pending;
         q.helperWaits = true;
@@ -245,7 +362,7 @@ Outcome writeBy(const Store &store, Clock::time_point deadline)
         makeDir(store.dir);
         lock.reset(tryLock(store.lockPath(), deadline).release());
     } catch (...) {
-        settle(store, std::numeric_limits<qsizetype>::max());
+        settle(store, kAll);
         throw;
     }
     if (!lock.valid())
@@ -261,11 +378,22 @@ Outcome submit(const QString &app, Change c)
         failMissing(QStringLiteral("empty application name"));
     const Store store = locate(app);
     State &s = state();
+    // Changes taken over from an ended program are written whatever becomes
+    // of this one (after the data lock is let go).
+    struct Kick {
+        const Store &store;
+        bool tookOver = false;
+        ~Kick()
+        {
+            if (tookOver)
+                leaveToHelper(store);
+        }
+    } kick{store};
     {
         std::lock_guard g(s.data);
         Doc found, seen;
         bool exists = false;
-        if (const int problem = readView(store, found, seen, &exists))
+        if (const int problem = readView(store, found, seen, &exists, &kick.tookOver))
             failRead(problem, store.path);
         switch (c.kind) {
         case Change::Set: {
@@ -289,12 +417,17 @@ Outcome submit(const QString &app, Change c)
         }
         c.sectionWasStored = found.hasSection(c.section);
         c.storeHadSections = found.hasSections();
+        c.seq = s.nextSeq++;
         Queue &q = s.queues[store.path];
         q.store = store;
         q.changes.append(std::move(c));
-        if (q.helperWaits)
+        if (q.helperWaits) {
+            q.waiting = true;
+            keep(q);
             return Outcome::Pending;
+        }
     }
+    kick.tookOver = false; // written with this change
     return writeBy(store, Clock::now() + kCallerWait);
 }
 
@@ -357,19 +490,20 @@ bool HasPending()
     return false;
 }
 
-bool FlushPending()
+bool FlushPending(bool leaveKept)
 {
     State &s = state();
-    std::vector<Store> stores;
+    std::vector<std::pair<Store, bool>> stores;
     {
         std::lock_guard g(s.data);
         for (const auto &[path, q] : s.queues)
             if (!q.changes.isEmpty())
-                stores.push_back(q.store);
+                stores.emplace_back(q.store, leaveKept && q.kept);
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(lockTimeout());
+    const auto start = Clock::now();
     bool ok = true;
-    for (const Store &store : stores) {
+    for (const auto &[store, kept] : stores) {
+        const auto deadline = start + (kept ? kCallerWait : std::chrono::milliseconds(lockTimeout()));
         try {
             const Fd lock = tryLock(store.lockPath(), deadline);
             if (!lock.valid()) {
@@ -384,10 +518,22 @@ bool FlushPending()
     return ok && !HasPending();
 }
 
-void setDeferredFailureHandler(std::function<void(const QString &)> handler)
+void DiscardPending()
 {
     std::lock_guard g(state().data);
-    state().onFailure = std::move(handler);
+    for (auto &[path, q] : state().queues) {
+        q.changes.removeIf([](const Change &c) { return !c.takenOver; });
+        if (q.changes.isEmpty())
+            q.own = {};
+        keep(q);
+    }
+}
+
+std::function<void(const QString &)> setDeferredFailureHandler(std::function<void(const QString &)> handler)
+{
+    std::lock_guard g(state().data);
+    std::swap(state().onFailure, handler);
+    return handler;
 }
 
 } // namespace vx::store

@@ -10,8 +10,10 @@
 // A change never waits long for another process's lock: when the lock stays
 // taken for a moment, the change is kept in this process (its reads see it)
 // and a helper thread writes it, in order with every later change, as soon as
-// the lock is free. The end of the program writes what still waits
-// (FlushPending). A change made before another process deleted its section
+// the lock is free. Waiting changes are also kept in a file beside the store:
+// when the program ends (or is killed) before the lock is free, the next
+// program that reads the store takes them over. A change made before another
+// process deleted its section
 // (or the whole store) goes with that section, as if it had been written when
 // it was made; one made after the deletion stays.
 #include <QString>
@@ -60,11 +62,18 @@ QString StorePath(const QString &app);
 // Whether changes of this process still wait for another process's lock.
 bool HasPending();
 // Writes every change still waiting, each store waiting for its lock up to the
-// lock time-out (10 s). False when something could not be written.
-bool FlushPending();
+// lock time-out (10 s); with `leaveKept`, changes kept beside the store get
+// only a moment (the next program writes them). False when something was not
+// written.
+bool FlushPending(bool leaveKept = false);
+// Withdraws every change this process made that still waits (one being
+// written at this very moment may still land); changes it took over from an
+// ended program stay.
+void DiscardPending();
 // Told on the window thread (the thread of the application object) when a
 // change that waited cannot be written once the lock is free; `description`
-// names the file or folder and why.
-void setDeferredFailureHandler(std::function<void(const QString &description)> handler);
+// names the file or folder and why. Returns the handler it replaces.
+std::function<void(const QString &description)>
+setDeferredFailureHandler(std::function<void(const QString &description)> handler);
 
 } // namespace vx::store

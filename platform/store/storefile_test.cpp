@@ -211,4 +211,79 @@ TEST_F(StoreFileTest, ASaveInAReadOnlyFolderNamesTheFolderAndWhy)
     }
 }
 
+// A store that cannot be read cannot be changed either: said with the true
+// reason, naming the file, or the folder when that cannot be searched.
+TEST_F(StoreFileTest, AStoreThatCannotBeReadIsNamedWithWhy)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    struct Row {
+        const char *what;
+        QFileDevice::Permissions file;
+        QFileDevice::Permissions folder;
+        QString named;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"a file that may not be read", QFile::WriteOwner, all, StorePath(App), QStringLiteral("読み取り")},
+        {"a folder that may not be searched", QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::WriteOwner,
+         config, QStringLiteral("フォルダー")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::setPermissions(config, all);
+        writeBytes(StorePath(App), "[S]\nk=v\n");
+        QFile::setPermissions(StorePath(App), r.file);
+        QFile::setPermissions(config, r.folder);
+        EXPECT_EQ(GetSetting(App, S, K, QStringLiteral("default")), QStringLiteral("default"));
+        QString why;
+        EXPECT_EQ(errorOf([] { SaveSetting(App, S, K, QStringLiteral("w")); }, &why), vx::err::PermissionDenied);
+        EXPECT_TRUE(why.contains(r.named + QStringLiteral("：")) && why.contains(r.reason)) << qPrintable(why);
+        QFile::setPermissions(config, all);
+        QFile::setPermissions(StorePath(App), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(readBytes(StorePath(App)), QByteArray("[S]\nk=v\n"));
+    }
+}
+
+// A settings folder whose name is not UTF-8 (a home folder named on another
+// system) is the folder written and read, byte for byte; a message draws it.
+TEST_F(StoreFileTest, AFolderNamedInAnyBytesHoldsTheStore)
+{
+    if (vxtest::rerunWithoutCapabilities())
+        return;
+    const QByteArray tmp = QFile::encodeName(tmp_.path());
+    const QByteArray oldHome = qgetenv("HOME");
+    struct Row {
+        const char *what;
+        QByteArray xdg;
+        QByteArray home;
+        QByteArray folder; // where the store goes
+    };
+    const Row rows[] = {
+        {"the settings folder", tmp + "/conf\xe9ig", oldHome, tmp + "/conf\xe9ig"},
+        {"the home folder", QByteArray(), tmp + "/h\x82\xa0me", tmp + "/h\x82\xa0me/.config"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.xdg.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", r.xdg);
+        qputenv("HOME", r.home);
+        EXPECT_EQ(SaveSetting(App, S, K, QStringLiteral("v")), Outcome::Written);
+        EXPECT_EQ(::access((r.folder + "/Velmora 200X.ini").constData(), F_OK), 0);
+        EXPECT_EQ(GetSetting(App, S, K), QStringLiteral("v"));
+        // Said with the name as it is drawn.
+        ASSERT_EQ(::chmod(r.folder.constData(), 0500), 0);
+        QString why;
+        EXPECT_EQ(errorOf([] { SaveSetting(App, S, K, QStringLiteral("w")); }, &why), vx::err::PermissionDenied);
+        EXPECT_TRUE(why.contains(QChar(0xFFFD)) && !why.contains(QChar(0xDC00 + 0xe9)) &&
+                    !why.contains(QChar(0xDC00 + 0x82)))
+            << qPrintable(why);
+        ASSERT_EQ(::chmod(r.folder.constData(), 0700), 0);
+    }
+    qputenv("HOME", oldHome);
+}
+
 } // namespace

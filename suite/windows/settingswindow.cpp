@@ -29,21 +29,6 @@ void showStoredSkin(const QString &section, const QString &key, const QString &d
     }
 }
 
-bool resetSection(const QString &section)
-{
-    try {
-        DeleteSection(section);
-    } catch (const vx::RuntimeError &e) {
-        // Nothing stored since the last reset needs no word; a store that
-        // cannot be written does.
-        if (e.number() != vx::err::InvalidCall)
-            vx::MsgBox(e.description(), vx::vbExclamation);
-        return false;
-    }
-    vx::MsgBox(QStringLiteral("初期化はアプリケーションを再起動したときに適用されます"));
-    return true;
-}
-
 void listRates(vx::ComboBox &combo)
 {
     for (const char *rate : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0", "1.1", "1.2",

@@ -25,11 +25,6 @@ void chooseSkin(vx::CommonDialog &dialog, const QString &section, const QString 
 void showStoredSkin(const QString &section, const QString &key, const QString &defaultName,
                     const std::function<void(const vx::Picture &)> &apply);
 
-// The reset button: deletes the tool's section and says when it takes effect.
-// False when there was nothing to delete (nothing is said then) or the store
-// cannot be written (said, with why).
-bool resetSection(const QString &section);
-
 // A player's settings window: its line of introduction and the skin's preview
 // on top, buttons that change the player's look at once, the skin stored when
 // it is chosen, the player's colours stored when the window closes or unloads,
